@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds it, and then either shows the demo screensaver or runs
+# every test.
+#   ./setup.sh demo   build, write the demo screensaver into build/demo and start its show
+#   ./setup.sh test   build and run all tests (unit, widget, X11 under Xvfb, sanitizers, fuzzing)
+#   ./setup.sh build  only install and build
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+JOBS=$(nproc)
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_packages() {
+  local missing=()
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done < scripts/debian-packages.txt
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$JOBS"
+}
+
+run_tests() {
+  # One X server for the X11 tests; widget tests choose the offscreen platform themselves.
+  (cd build && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+     ctest --output-on-failure -j"$JOBS" --timeout 300)
+
+  # The Qt-free core's tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSS_WITH_QT=OFF \
+    -DSS_SANITIZE=address,undefined >/dev/null
+  cmake --build build-asan -j"$JOBS"
+  (cd build-asan && ctest --output-on-failure -j"$JOBS")
+
+  # A short libFuzzer run over the package reader.
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSS_WITH_QT=OFF -DSS_FUZZ=ON \
+    -DSS_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build-fuzz -j"$JOBS" --target package_reader_fuzzer
+  mkdir -p build-fuzz/corpus
+  build-fuzz/fuzz/package_reader_fuzzer -max_total_time=30 -print_final_stats=1 \
+    build-fuzz/corpus fuzz/corpus/package_reader
+}
+
+run_demo() {
+  build/tools/ssptool/ssptool demo build/demo
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "No display: the demo is in build/demo; start it with build/demo/Demo /s" >&2
+    exit 1
+  fi
+  exec build/demo/Demo /s
+}
+
+install_packages
+build
+case "${1:-build}" in
+  demo) run_demo ;;
+  test) run_tests ;;
+  build) ;;
+  *) echo "usage: $0 demo|test|build" >&2; exit 2 ;;
+esac

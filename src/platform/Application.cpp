@@ -1,0 +1,11 @@
+#include "Application.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+void PrepareApplication()
+{
+    // Chromium, behind the Flash back end, refuses to start its sandbox as root.
+    if (::geteuid() == 0)
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Process settings that must be in place before the application object is created.
+void PrepareApplication();

@@ -1,0 +1,127 @@
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+bool PathExists(const std::string &name)
+{
+    if (name.empty())
+        return false;
+    glob_t found{};
+    // GLOB_NOESCAPE: a backslash is an ordinary character, as in the names packages store.
+    const int rc = glob(name.c_str(), GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &found);
+    const bool exists = rc == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return exists;
+}
+
+namespace {
+
+bool writeAll(int fd, const uint8_t *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReplaceFileContents(const std::string &path, const uint8_t *data, size_t size)
+{
+    std::error_code ec;
+    fs::path target = fs::canonical(path, ec);
+    if (ec)
+        target = path;
+    struct stat old {};
+    const bool hadOld = ::stat(target.c_str(), &old) == 0;
+
+    std::string tmp = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, data, size);
+    if (ok && hadOld)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool CopyFileSlice(int in, int out, int64_t offset, int64_t size)
+{
+    off_t from = offset;
+    int64_t left = size;
+    // copy_file_range lets the kernel move the bytes without a trip through user space.
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(in, &from, out, nullptr, static_cast<size_t>(left), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        left -= n;
+    }
+    if (left == 0)
+        return true;
+    // Fallback for file systems without copy_file_range, or after it stopped early.
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(left, 1 << 20)));
+    while (left > 0) {
+        const ssize_t n = ::pread(in, buffer.data(), static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size()))), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !writeAll(out, buffer.data(), static_cast<size_t>(n)))
+            return false;
+        from += n;
+        left -= n;
+    }
+    return true;
+}
+
+std::string ProgramFilePath(const char *argv0)
+{
+    const std::string given = argv0 ? argv0 : "";
+    if (given.find('/') != std::string::npos)
+        return fs::absolute(given).lexically_normal().string();
+    if (!given.empty()) {
+        const char *pathEnv = std::getenv("PATH");
+        std::string dirs = pathEnv ? pathEnv : "";
+        size_t start = 0;
+        while (start <= dirs.size()) {
+            size_t end = dirs.find(':', start);
+            if (end == std::string::npos)
+                end = dirs.size();
+            // An empty PATH entry means the current folder.
+            fs::path dir = end > start ? fs::path(dirs.substr(start, end - start)) : fs::path(".");
+            const fs::path candidate = dir / given;
+            struct stat st {};
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                ::access(candidate.c_str(), X_OK) == 0)
+                return fs::absolute(candidate).lexically_normal().string();
+            start = end + 1;
+        }
+    }
+    // Not found by name: fall back to what the kernel knows.
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : given;
+}

@@ -1,0 +1,86 @@
+#include "common/Process.h"
+#include "common/TempDir.h"
+#include "platform/FileSystem.h"
+#include "platform/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(PathExists, FilesFoldersAndWildcards)
+{
+    TempDir dir;
+    WriteBytes(dir.file("sun.jpg"), {1});
+    EXPECT_TRUE(PathExists(dir.file("sun.jpg")));
+    EXPECT_TRUE(PathExists(dir.path().string()));
+    EXPECT_FALSE(PathExists(""));
+    EXPECT_FALSE(PathExists(dir.file("moon.jpg")));
+    EXPECT_TRUE(PathExists(dir.file("*.jpg")));
+    EXPECT_TRUE(PathExists(dir.file("s?n.jpg")));
+    EXPECT_FALSE(PathExists(dir.file("*.png")));
+    EXPECT_FALSE(PathExists(dir.file("pics\\sun.jpg"))); // a backslash is not a separator here
+}
+
+TEST(ProgramFilePath, AbsoluteWithoutFollowingLinks)
+{
+    TempDir dir;
+    const std::string target = dir.file("ScreenSaver");
+    WriteBytes(target, {});
+    std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(target, dir.file("Night"));
+
+    EXPECT_EQ(ProgramFilePath(dir.file("Night").c_str()), dir.file("Night"));
+    EXPECT_EQ(ProgramFilePath((dir.path().string() + "/./sub/../Night").c_str()), dir.file("Night"));
+
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(ProgramFilePath("./Night"), dir.file("Night"));
+    std::filesystem::current_path(cwd);
+
+    // A bare name is searched in PATH.
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", ("/nonexistent:" + dir.path().string()).c_str(), 1);
+    EXPECT_EQ(ProgramFilePath("Night"), dir.file("Night"));
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstEnds)
+{
+    const std::string name = "ss-test-lock-" + std::to_string(::getpid());
+    {
+        SingleInstanceLock first(name);
+        ASSERT_EQ(first.State(), SingleInstanceLock::Acquired);
+        SingleInstanceLock second(name);
+        EXPECT_EQ(second.State(), SingleInstanceLock::HeldElsewhere);
+    }
+    SingleInstanceLock third(name);
+    EXPECT_EQ(third.State(), SingleInstanceLock::Acquired);
+}
+
+TEST(SingleInstanceLock, KilledHolderReleasesTheLock)
+{
+    const std::string name = "ss-test-killed-" + std::to_string(::getpid());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SingleInstanceLock held(name);
+        const char state = held.State() == SingleInstanceLock::Acquired ? 'y' : 'n';
+        (void)!::write(ready[1], &state, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    ASSERT_EQ(state, 'y');
+    bool seenHeld = SingleInstanceLock(name).State() == SingleInstanceLock::HeldElsewhere;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(seenHeld);
+    SingleInstanceLock after(name);
+    EXPECT_EQ(after.State(), SingleInstanceLock::Acquired);
+}
+
+} // namespace
