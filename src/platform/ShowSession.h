@@ -1,0 +1,46 @@
+#pragma once
+// What the full-screen show asks of the desktop: the screensaver switched off while it runs, the
+// pointer parked out of sight and put back, the primary screen covered, and all input delivered
+// to the show window. Everything here runs on the UI thread.
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+class QWidget;
+class QSocketNotifier;
+
+// Switches the desktop's own screensaver off (false) or back on (true): the X server's screen
+// saver is suspended, and the desktop's idle inhibition is taken over D-Bus when a session bus
+// answers. The X suspension also ends by itself when the process dies.
+void SetScreenSaverActive(bool active);
+// Whether this process currently holds the screensaver off (for tests and diagnostics).
+bool ScreenSaverSuspendedHere();
+
+QPoint PointerPosition();
+void SetPointerPosition(const QPoint &position);
+// Moves the pointer by (+2000, +2000), which the X server stops at the bottom-right corner.
+void ParkPointer();
+
+// The primary screen's geometry in desktop coordinates.
+QRect PrimaryScreenRect();
+// Makes window a frameless, stay-on-top window over the whole primary screen.
+void PrepareFullScreenWindow(QWidget *window);
+// Sends all keyboard and pointer input to window even when a window manager would give focus
+// elsewhere; call after the window is shown.
+void GrabInput(QWidget *window);
+void ReleaseInput(QWidget *window);
+
+// Turns SIGTERM, SIGINT and SIGHUP into a signal on the UI thread, so the show can end through
+// its normal close and give back the screensaver and the pointer.
+class TerminationWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationWatcher(QObject *parent = nullptr);
+    ~TerminationWatcher() override;
+
+signals:
+    void terminationRequested();
+
+private:
+    QSocketNotifier *notifier_ = nullptr;
+};

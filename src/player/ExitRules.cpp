@@ -1,0 +1,45 @@
+#include "ExitRules.h"
+
+#include <cstdlib>
+
+TMouseReference MouseReference;
+
+namespace {
+
+constexpr int32_t kMoveThreshold = 5;
+
+// Records a coordinate seen for the first time; otherwise tells whether it moved too far.
+bool coordinateMoved(int32_t &stored, int32_t current)
+{
+    if (stored == 0) {
+        stored = current;
+        return false;
+    }
+    return std::llabs(int64_t(stored) - int64_t(current)) > kMoveThreshold;
+}
+
+} // namespace
+
+bool InputEndsShow(InputKind kind, bool isEscape, const ExitSettings &settings,
+                   TMouseReference &reference, int32_t pointerX, int32_t pointerY)
+{
+    const bool mouseCounts = !settings.DisableMouse && !settings.FlashOwnsMouse;
+    switch (kind) {
+    case InputKind::KeyDown:
+        return isEscape || !settings.DisableKeyPress;
+    case InputKind::PointerMove: {
+        if (!mouseCounts)
+            return false;
+        const bool movedX = coordinateMoved(reference.X, pointerX);
+        const bool movedY = coordinateMoved(reference.Y, pointerY);
+        return movedX || movedY;
+    }
+    case InputKind::ButtonDown:
+        return mouseCounts;
+    case InputKind::SystemKeyDown:
+    case InputKind::KeyUp:
+    case InputKind::Other:
+        break;
+    }
+    return false;
+}
