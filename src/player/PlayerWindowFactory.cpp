@@ -1,6 +1,9 @@
+#include "FormMain.h"
 #include "app/ModeWindows.h"
 
-#include <QWidget>
-
-// The player window is not built yet: the show ends at once.
-std::unique_ptr<QWidget> CreatePlayerWindow(TMulitFile &) { return nullptr; }
+std::unique_ptr<QWidget> CreatePlayerWindow(TMulitFile &package)
+{
+    auto window = std::make_unique<TFormMain>(package);
+    window->showFullScreen();
+    return window;
+}

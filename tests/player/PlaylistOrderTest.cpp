@@ -51,3 +51,22 @@ TEST(PlaylistOrder, ViewsByKind)
 }
 
 } // namespace
+
+#include "player/CaptionPlacement.h"
+
+namespace {
+
+TEST(CaptionPlacement, SevenPlacesAndTheDesignPlace)
+{
+    EXPECT_EQ(CaptionPlaceFor(0).Dock, CaptionDock::Hidden);
+    EXPECT_EQ(CaptionPlaceFor(1), (CaptionPlace{CaptionDock::Top, CaptionAlign::Left}));
+    EXPECT_EQ(CaptionPlaceFor(2), (CaptionPlace{CaptionDock::Top, CaptionAlign::Centre}));
+    EXPECT_EQ(CaptionPlaceFor(3), (CaptionPlace{CaptionDock::Top, CaptionAlign::Right}));
+    EXPECT_EQ(CaptionPlaceFor(4), (CaptionPlace{CaptionDock::Bottom, CaptionAlign::Left}));
+    EXPECT_EQ(CaptionPlaceFor(5), (CaptionPlace{CaptionDock::Bottom, CaptionAlign::Centre}));
+    EXPECT_EQ(CaptionPlaceFor(6), (CaptionPlace{CaptionDock::Bottom, CaptionAlign::Right}));
+    EXPECT_EQ(CaptionPlaceFor(7), (CaptionPlace{CaptionDock::DesignPlace, CaptionAlign::Left}));
+    EXPECT_EQ(CaptionPlaceFor(255).Dock, CaptionDock::DesignPlace);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// The show window: covers the primary screen, plays the media list over the painted backdrop
+// with a caption per item, and closes on the input the package's settings allow.
+#include "package/ScreenSaverFile.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class TPicShow;
+class TerminationWatcher;
+class WebFetcher;
+
+// The kind whose view is on screen; process-wide, mkNone at program start.
+extern uint8_t CurrentKind;
+
+class TFormMain : public QWidget {
+    Q_OBJECT
+public:
+    // FormCreate: the package must outlive the window.
+    explicit TFormMain(TScreenSaverFile &package, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // Ends the show through its normal close.
+    void RequestClose();
+    // True while the item on screen is a Flash animation that takes mouse input.
+    bool FlashOwnsMouse() const;
+
+    // Designed children and timers.
+    TPicShow *PicShow;
+    QLabel *LabelCaption;
+    QWidget *PanelBack;
+    QTimer TimerPlayer;
+    QTimer TimerCheck;
+    QTimer TimerMusic;
+
+    // Media views of the kinds played by outside back ends; none until such a back end exists,
+    // and their items are then skipped.
+    QWidget *FlashView = nullptr;
+    QWidget *RealView = nullptr;
+    QWidget *VideoView = nullptr;
+    QObject *MusicPlayer = nullptr;
+
+    QImage BackdropBitmap;
+    int32_t CurrentIndex = -1;
+    QPoint SavedCursorPos;
+    std::unique_ptr<WebFetcher> Fetcher;
+
+    // Steps of the show, public so tests can drive them.
+    void TimerPlayerTimer();
+    void PicShowComplete();
+    void ChooseTransition();
+    void StartImageItem(const TItemRecord &item);
+    int32_t ComposeImage(const TItemRecord &item);
+    void WebImageDone(const QString &fileName, qint64 size);
+    void WebImageFailed();
+    void SetupCaption();
+    void SetupBackdrop();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override; // InputHook
+
+private:
+    void FormShow();
+    void FormClose();
+    void releaseViews();
+    void putAwayView(uint8_t kind);
+    void bringUpView(uint8_t kind);
+    void placeCaption();
+    void setCaptionText(const std::string &caption);
+    QImage loadSlidePicture(const TItemRecord &item, QSize screen);
+
+    TScreenSaverFile &package_;
+    std::unique_ptr<TerminationWatcher> termination_;
+    bool shown_ = false;
+    bool closing_ = false;
+    bool closeRequested_ = false;
+    bool hookInstalled_ = false;
+};

@@ -1,0 +1,189 @@
+// The show window on the offscreen platform: what it paints, how it steps, when it closes.
+#include "ShowFixture.h"
+#include "player/FormMain.h"
+#include "player/picshow/PicShow.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool near(QRgb a, QColor b, int tolerance = 24)
+{
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+           std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+class FormMainShow : public ::testing::Test, public ShowFixture {
+protected:
+    std::unique_ptr<TFormMain> show()
+    {
+        auto window = std::make_unique<TFormMain>(package);
+        window->show();
+        return window;
+    }
+};
+
+TEST_F(FormMainShow, FirstImageOverTheBackdropWithTheCaptionAtTheBottom)
+{
+    package.BackdropStyle = 0;
+    package.BackdropColor = 0xFF0000; // blue (0x00BBGGRR)
+    package.CaptionLocation = 5;
+    package.CaptionFont = TCaptionFont{"DejaVu Sans", 0x00FFFFFF, 0, 24, fsBold};
+    addArchiveImage(JpegOf(Qt::red, 200, 100), "Hello there");
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && !window->PicShow->Busy() &&
+                                     !window->PicShow->Picture().isNull(); }));
+    ASSERT_TRUE(WaitFor([&] { return window->TimerPlayer.isActive(); }));
+    const QImage shot = window->grab().toImage();
+    shot.save(QString::fromStdString(dir.file("show.png")));
+    const QPoint centre = window->rect().center();
+    EXPECT_TRUE(near(shot.pixel(centre), Qt::red)) << std::hex << shot.pixel(centre);
+    EXPECT_TRUE(near(shot.pixel(5, 5), Qt::blue));
+    // The caption: white text centred along the bottom edge, over the backdrop.
+    QLabel *caption = window->LabelCaption;
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text(), "Hello there");
+    EXPECT_EQ(caption->geometry().bottom(), window->height() - 1);
+    EXPECT_EQ(caption->width(), window->width());
+    int whiteInCaption = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = caption->y(); y < window->height(); ++y)
+            whiteInCaption += near(shot.pixel(x, y), Qt::white, 40) ? 1 : 0;
+    EXPECT_GT(whiteInCaption, 50);
+    // Centred: the text lies around the middle, not at the left edge.
+    for (int y = caption->y(); y < window->height(); ++y)
+        EXPECT_TRUE(near(shot.pixel(2, y), Qt::blue)) << y;
+}
+
+TEST_F(FormMainShow, EscapeAlwaysEndsOtherKeysOnlyWhenAllowed)
+{
+    package.DisableKeyPress = true;
+    addArchiveImage(JpegOf(Qt::green, 50, 50), "");
+    auto window = show();
+    QWindow *handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(handle, &key);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &escape);
+    EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }));
+}
+
+TEST_F(FormMainShow, SystemKeysNeverEndTheShow)
+{
+    addArchiveImage(JpegOf(Qt::green, 50, 50), "");
+    auto window = show();
+    QWindow *handle = window->windowHandle();
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent altX(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x");
+    QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+    for (QKeyEvent *e : {&alt, &altX, &f10, &release})
+        QCoreApplication::sendEvent(handle, e);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(handle, &key);
+    EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }));
+}
+
+TEST_F(FormMainShow, CloseThatTheShowDidNotAskForIsRefused)
+{
+    auto window = show();
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    window->RequestClose();
+    EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }));
+}
+
+TEST_F(FormMainShow, ItemsWithoutAViewAreSkippedWithTheirCaption)
+{
+    for (uint8_t kind : {mkMusic, mkNone, mkFlash}) {
+        TItemRecord &item = package.MediaList.Add();
+        item.Kind = kind;
+        item.Caption = "kind " + std::to_string(kind);
+    }
+    package.CaptionLocation = 1;
+    auto window = show();
+    std::set<QString> captions;
+    ASSERT_TRUE(WaitFor([&] {
+        captions.insert(window->LabelCaption->text());
+        return captions.size() >= 3;
+    }));
+    EXPECT_TRUE(window->PicShow->isHidden());
+}
+
+TEST_F(FormMainShow, EmptyMediaListShowsTheBackdropOnly)
+{
+    package.BackdropStyle = 1;
+    package.GradientDirection = 2; // white at the top to black at the bottom
+    auto window = show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->TimerPlayer.isActive());
+    const QImage shot = window->grab().toImage();
+    EXPECT_GT(qRed(shot.pixel(10, 0)), 245);
+    EXPECT_LT(qRed(shot.pixel(10, shot.height() - 1)), 10);
+}
+
+TEST_F(FormMainShow, CorruptArchiveImageBringsBackThePreviousPictureQuickly)
+{
+    package.ImageInterval = 30;
+    addArchiveImage(JpegOf(Qt::red, 100, 100), "good");
+    addArchiveImage({0xFF, 0xD8, 0xFF, 0x00, 0x01, 0x02}, "broken");
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->TimerPlayer.isActive(); }));
+    EXPECT_GT(window->TimerPlayer.interval(), 20000);
+    window->TimerPlayerTimer(); // on to the broken item
+    ASSERT_TRUE(WaitFor([&] { return window->TimerPlayer.isActive(); }));
+    EXPECT_EQ(window->CurrentIndex, 1);
+    EXPECT_EQ(window->TimerPlayer.interval(), 100);
+    const QImage shot = window->grab().toImage();
+    EXPECT_TRUE(near(shot.pixel(window->rect().center()), Qt::red));
+}
+
+TEST_F(FormMainShow, FirstImageFailingLeavesABlackScreenAndMovesOn)
+{
+    addArchiveImage({1, 2, 3}, "broken");
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->TimerPlayer.isActive(); }));
+    EXPECT_EQ(window->TimerPlayer.interval(), 100);
+}
+
+TEST_F(FormMainShow, BackdropPictureFromTheArchiveIsPaintedAndItsCopyRemoved)
+{
+    const auto jpeg = JpegOf(QColor(0, 200, 0), 64, 48);
+    archive = jpeg;
+    WriteBytes(ArchivePath, archive);
+    package.BackdropStyle = 2;
+    package.BackdropFile = "back.jpg";
+    package.BackdropOffset = 0;
+    package.BackdropSize = int32_t(jpeg.size());
+    package.BackdropLayout = 0; // stretched
+    auto window = show();
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    EXPECT_TRUE(near(shot.pixel(window->rect().center()), QColor(0, 200, 0)));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Temp/back.jpg")));
+}
+
+TEST_F(FormMainShow, BackdropNameThatWouldLeaveTheTempFolderIsNotWritten)
+{
+    const auto jpeg = JpegOf(QColor(0, 200, 0), 64, 48);
+    WriteBytes(ArchivePath, jpeg);
+    package.BackdropStyle = 2;
+    package.BackdropFile = "../escaped.jpg";
+    package.BackdropOffset = 0;
+    package.BackdropSize = int32_t(jpeg.size());
+    auto window = show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("escaped.jpg")));
+    // A backdrop picture that cannot be had is black.
+    EXPECT_TRUE(near(window->grab().toImage().pixel(5, 5), Qt::black, 4));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// A small screensaver on disk for show tests: a package, its archive and the shared paths set
+// as start-up sets them.
+#include "app/StartUp.h"
+#include "common/TempDir.h"
+#include "package/ScreenSaverFile.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QThread>
+
+#include <filesystem>
+#include <functional>
+
+inline std::vector<uint8_t> JpegOf(const QColor &color, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return {bytes.begin(), bytes.end()};
+}
+
+class ShowFixture {
+public:
+    ShowFixture()
+    {
+        std::filesystem::create_directory(dir.path() / "Temp");
+        ProgramFile = dir.file("Show");
+        ProgramFolder = dir.path().string();
+        TempFolder = dir.file("Temp");
+        ArchivePath = dir.file("Show.mda");
+    }
+
+    // Appends a payload to the archive and returns an item pointing at it.
+    TItemRecord &addArchiveImage(const std::vector<uint8_t> &jpeg, const std::string &caption)
+    {
+        TItemRecord &item = package.MediaList.Add();
+        item.Kind = mkImage;
+        item.Caption = caption;
+        item.FileName = "pic" + std::to_string(package.MediaList.Count()) + ".jpg";
+        item.FileExt = ".jpg";
+        item.Offset = int32_t(archive.size());
+        item.Size = int32_t(jpeg.size());
+        archive.insert(archive.end(), jpeg.begin(), jpeg.end());
+        WriteBytes(ArchivePath, archive);
+        return item;
+    }
+
+    TempDir dir;
+    TMulitFile package;
+    std::vector<uint8_t> archive;
+};
+
+// Runs the event loop until done() holds or the time is up.
+inline bool WaitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
