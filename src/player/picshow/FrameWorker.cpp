@@ -1,0 +1,111 @@
+#include "player/picshow/FrameWorker.h"
+
+#include <utility>
+
+TFrameWorker::TFrameWorker() : thread_([this] { Run(); }) {}
+
+TFrameWorker::~TFrameWorker()
+{
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void TFrameWorker::Start(uint64_t run, int style, const QImage &from, const QImage &to)
+{
+    auto job = std::make_shared<Job>();
+    job->run = run;
+    job->style = style;
+    job->from = from;
+    job->to = to;
+    std::lock_guard lock(mutex_);
+    job_ = std::move(job);
+    pending_ = false;
+    hasReady_ = false;
+}
+
+void TFrameWorker::Request(uint64_t run, double t)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!job_ || job_->run != run)
+            return;
+        requestT_ = t;
+        pending_ = true;
+    }
+    wake_.notify_one();
+}
+
+void TFrameWorker::Cancel()
+{
+    std::shared_ptr<Job> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped = std::move(job_);
+        pending_ = false;
+        hasReady_ = false;
+    }
+    // `dropped` may be the last owner; its transition is freed here, outside the lock.
+}
+
+bool TFrameWorker::TakeFrame(uint64_t run, QImage *display, double *t)
+{
+    std::lock_guard lock(mutex_);
+    if (!hasReady_ || readyRun_ != run)
+        return false;
+    std::swap(*display, ready_);
+    hasReady_ = false;
+    if (t)
+        *t = readyT_;
+    return true;
+}
+
+void TFrameWorker::Run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || (job_ && pending_); });
+        if (quit_)
+            return;
+        std::shared_ptr<Job> job = job_;
+        const double t = requestT_;
+        pending_ = false;
+        // The buffer to compute into: the spare one, or the stale one in the ready slot.
+        QImage buffer = std::move(spare_);
+        if (buffer.isNull() && !hasReady_)
+            buffer = std::move(ready_);
+        lock.unlock();
+
+        // Worker-owned from here: job->transition and buffer.
+        const QSize size = job->to.size();
+        if (buffer.size() != size || buffer.format() != QImage::Format_RGB32)
+            buffer = QImage(size, QImage::Format_RGB32);
+        if (!job->transition)
+            job->transition = CreateTransition(job->style, size.width(), size.height());
+        if (!buffer.isNull()) {
+            const TFrameSet frames{reinterpret_cast<const uint32_t *>(job->from.constBits()),
+                                   reinterpret_cast<const uint32_t *>(job->to.constBits()),
+                                   reinterpret_cast<uint32_t *>(buffer.bits()), size.width(),
+                                   size.height()};
+            job->transition->Render(frames, t);
+        }
+
+        lock.lock();
+        if (job_ == job && !buffer.isNull()) {
+            // Publish: the finished frame goes to the ready slot; a frame still waiting there
+            // (not taken in time) becomes the next spare.
+            std::swap(ready_, buffer);
+            hasReady_ = true;
+            readyRun_ = job->run;
+            readyT_ = t;
+        }
+        spare_ = std::move(buffer);
+        // A run the view dropped meanwhile may end with this reference; free it unlocked.
+        lock.unlock();
+        job.reset();
+        lock.lock();
+    }
+}
