@@ -1,6 +1,10 @@
+#include "FormOption.h"
 #include "app/ModeWindows.h"
 
-#include <QWidget>
-
-// The settings dialog is not built yet: the mode ends at once.
-std::unique_ptr<QWidget> CreateSettingsWindow(TMulitFile &, bool) { return nullptr; }
+std::unique_ptr<QWidget> CreateSettingsWindow(TMulitFile &package, bool readOnly)
+{
+    auto form = std::make_unique<TFormOption>(package, readOnly);
+    form->CentreOnScreen();
+    form->show();
+    return form;
+}

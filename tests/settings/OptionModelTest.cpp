@@ -1,0 +1,3 @@
+#include "settings/OptionModel.h"
+#include <gtest/gtest.h>
+TEST(Placeholder, Builds) {}
