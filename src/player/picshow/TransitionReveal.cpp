@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -49,9 +53,11 @@ inline float FastAtan2(float y, float x)
     return r;
 }
 
+// v - floor(v) without a library call (floor is one on baseline x86-64); |v| < 2^31.
 inline float Frac(float v)
 {
-    return v - std::floor(v);
+    const float f = v - float(int(v));
+    return f < 0 ? f + 1 : f;
 }
 
 class TReveal final : public TTransition {
@@ -365,6 +371,36 @@ void TReveal::BuildSpiral(bool outwards, int cellsAlongLongerEdge)
     soft_ = uint32_t(std::min(65535.0, 65536.0 / n * 0.3));
 }
 
+// out = rank < T ? to : from over n pixels (the hard edge, and the dissolves' salt and pepper).
+void SelectRun(uint32_t *out, const uint32_t *from, const uint32_t *to, const uint16_t *rank,
+               int n, int64_t T)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (T <= 65535) {
+        // Unsigned 16-bit compare through the signed one: flip the top bits of both sides.
+        const __m128i bias = _mm_set1_epi16(int16_t(0x8000));
+        const __m128i thr = _mm_xor_si128(_mm_set1_epi16(int16_t(uint16_t(T))), bias);
+        for (; x + 8 <= n; x += 8) {
+            const __m128i r = _mm_xor_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(rank + x)), bias);
+            const __m128i take = _mm_cmplt_epi16(r, thr); // 0xFFFF where rank < T
+            const __m128i lo = _mm_unpacklo_epi16(take, take), hi = _mm_unpackhi_epi16(take, take);
+            const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
+            const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x + 4));
+            const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + x));
+            const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + x + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x),
+                             _mm_or_si128(_mm_and_si128(lo, t0), _mm_andnot_si128(lo, f0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x + 4),
+                             _mm_or_si128(_mm_and_si128(hi, t1), _mm_andnot_si128(hi, f1)));
+        }
+    }
+#endif
+    for (; x < n; ++x)
+        out[x] = rank[x] < T ? to[x] : from[x];
+}
+
 void TReveal::Render(const TFrameSet &f, double t)
 {
     if (f.width != w_ || f.height != h_) {
@@ -388,8 +424,7 @@ void TReveal::Render(const TFrameSet &f, double t)
             } else if (T - hi[c] > soft) {
                 std::memcpy(out + x0, to + x0, size_t(x1 - x0) * 4);
             } else if (soft == 0) {
-                for (int x = x0; x < x1; ++x)
-                    out[x] = rank[x] < T ? to[x] : from[x];
+                SelectRun(out + x0, from + x0, to + x0, rank + x0, x1 - x0, T);
             } else {
                 for (int x = x0; x < x1; ++x) {
                     const int64_t d = T - rank[x];

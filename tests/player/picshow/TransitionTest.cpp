@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -213,9 +214,6 @@ class RevealStyles : public ::testing::TestWithParam<int> {};
 TEST_P(RevealStyles, PixelsNeverGoBackToTheOldPicture)
 {
     const int style = GetParam();
-    const TFamily family = TransitionInfo(style).family;
-    if (family != TFamily::Reveal && !(family == TFamily::Blend && style == 120))
-        GTEST_SKIP() << "pictures move in this family";
     QImage previous = Frame(style, 0.0);
     for (double t = 0.1; t < 1.0; t += 0.1) {
         const QImage f = Frame(style, t);
@@ -227,7 +225,19 @@ TEST_P(RevealStyles, PixelsNeverGoBackToTheOldPicture)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, RevealStyles, ::testing::Range(1, kTransitionCount),
+std::vector<int> RevealAndCrossFadeStyles()
+{
+    std::vector<int> styles;
+    for (int style = 1; style < kTransitionCount; ++style) {
+        const TTransitionInfo &info = TransitionInfo(style);
+        if (info.family == TFamily::Reveal ||
+            (info.family == TFamily::Blend && TBlendKind(info.kind) == TBlendKind::CrossFade))
+            styles.push_back(style);
+    }
+    return styles;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, RevealStyles, ::testing::ValuesIn(RevealAndCrossFadeStyles()),
                          [](const auto &info) { return StyleName(info.param); });
 
 TEST(ContactSheet, HoldsEveryStyleAndCanBeWritten)
