@@ -1,7 +1,6 @@
 #include "TextCodec.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 const char *CodePageForCharset(uint8_t charset)
 {
@@ -33,13 +32,4 @@ QString DecodePackageText(const std::string &bytes, uint8_t charset)
     if (!decoder.isValid())
         return QString::fromLatin1(data);
     return decoder.decode(data);
-}
-
-std::string EncodePackageText(const QString &text, uint8_t charset)
-{
-    QStringEncoder encoder(CodePageForCharset(charset));
-    if (!encoder.isValid())
-        return text.toLatin1().toStdString();
-    const QByteArray bytes = encoder.encode(text);
-    return std::string(bytes.constData(), size_t(bytes.size()));
 }

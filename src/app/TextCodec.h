@@ -11,6 +11,3 @@ const char *CodePageForCharset(uint8_t charset);
 
 // Decodes a package text stored in the code page of charset.
 QString DecodePackageText(const std::string &bytes, uint8_t charset);
-
-// Encodes text back into the code page of charset; characters it cannot hold become '?'.
-std::string EncodePackageText(const QString &text, uint8_t charset);

@@ -124,12 +124,16 @@ void PrepareFullScreenWindow(QWidget *window)
 void GrabInput(QWidget *window)
 {
     window->activateWindow();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return; // nothing to grab without a display server
     window->grabKeyboard();
     window->grabMouse();
 }
 
 void ReleaseInput(QWidget *window)
 {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
     window->releaseMouse();
     window->releaseKeyboard();
 }

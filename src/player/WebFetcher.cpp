@@ -10,7 +10,6 @@ WebFetcher::WebFetcher(QObject *parent)
     : QObject(parent), network_(std::make_unique<QNetworkAccessManager>())
 {
     deadline_.setSingleShot(true);
-    deadline_.setInterval(kTotalTimeoutMs);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         if (reply_)
             reply_->abort();
@@ -54,7 +53,7 @@ void WebFetcher::GetFile()
         return;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(kStallTimeoutMs);
+    request.setTransferTimeout(StallTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     received_ = 0;
@@ -64,7 +63,7 @@ void WebFetcher::GetFile()
     connect(reply_, &QNetworkReply::metaDataChanged, this, &WebFetcher::onMetaData);
     connect(reply_, &QNetworkReply::readyRead, this, &WebFetcher::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &WebFetcher::onFinished);
-    deadline_.start();
+    deadline_.start(TotalTimeoutMs);
 }
 
 void WebFetcher::Cancel()

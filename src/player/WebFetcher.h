@@ -15,8 +15,6 @@ class WebFetcher : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
-    static constexpr int kStallTimeoutMs = 15000;  // no byte for this long: give up
-    static constexpr int kTotalTimeoutMs = 60000;  // whole fetch
 
     explicit WebFetcher(QObject *parent = nullptr);
     ~WebFetcher() override;
@@ -24,6 +22,9 @@ public:
     // The folder that receives fetched files, and the address to fetch.
     QString FileName;
     QString URL;
+    // A fetch that receives nothing for StallTimeoutMs, or lasts TotalTimeoutMs, has failed.
+    int StallTimeoutMs = 15000;
+    int TotalTimeoutMs = 60000;
 
     // Starts fetching URL; does nothing while a fetch is running.
     void GetFile();

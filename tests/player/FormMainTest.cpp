@@ -38,7 +38,8 @@ TEST_F(FormMainShow, FirstImageOverTheBackdropWithTheCaptionAtTheBottom)
                                      !window->PicShow->Picture().isNull(); }));
     ASSERT_TRUE(WaitFor([&] { return window->TimerPlayer.isActive(); }));
     const QImage shot = window->grab().toImage();
-    shot.save(QString::fromStdString(dir.file("show.png")));
+    if (const char *out = std::getenv("SS_SHOT_DIR"))
+        shot.save(QString(out) + "/show-first-image.png");
     const QPoint centre = window->rect().center();
     EXPECT_TRUE(near(shot.pixel(centre), Qt::red)) << std::hex << shot.pixel(centre);
     EXPECT_TRUE(near(shot.pixel(5, 5), Qt::blue));

@@ -4,6 +4,9 @@
 #include "app/StartUp.h"
 #include "common/TempDir.h"
 #include "package/ScreenSaverFile.h"
+#include "player/ExitRules.h"
+#include "player/FormMain.h"
+#include "player/SlideLayout.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -35,6 +38,10 @@ public:
         ProgramFolder = dir.path().string();
         TempFolder = dir.file("Temp");
         ArchivePath = dir.file("Show.mda");
+        // The show's process-wide state starts fresh for each test, as in a new process.
+        CurrentKind = mkNone;
+        MouseReference = {};
+        TransitionCursor = 0;
     }
 
     // Appends a payload to the archive and returns an item pointing at it.

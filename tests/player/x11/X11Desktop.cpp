@@ -1,0 +1,61 @@
+#include "X11Desktop.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/scrnsaver.h>
+#include <X11/keysym.h>
+
+#define DPY static_cast<Display *>(display_)
+
+X11Desktop::X11Desktop() : display_(XOpenDisplay(nullptr)) {}
+
+X11Desktop::~X11Desktop()
+{
+    if (display_)
+        XCloseDisplay(DPY);
+}
+
+QPoint X11Desktop::pointer() const
+{
+    Window root, child;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(DPY, DefaultRootWindow(DPY), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return {rx, ry};
+}
+
+void X11Desktop::warpPointer(QPoint p)
+{
+    XWarpPointer(DPY, None, DefaultRootWindow(DPY), 0, 0, 0, 0, p.x(), p.y());
+    XSync(DPY, False);
+}
+
+void X11Desktop::pressKey(Key key)
+{
+    const KeySym syms[] = {XK_space, XK_Escape, XK_F10, XK_Alt_L};
+    const KeyCode code = XKeysymToKeycode(DPY, syms[key]);
+    XTestFakeKeyEvent(DPY, code, True, 0);
+    XTestFakeKeyEvent(DPY, code, False, 0);
+    XSync(DPY, False);
+}
+
+void X11Desktop::setScreenSaverTimeout(int seconds)
+{
+    XSetScreenSaver(DPY, seconds, 0, DontPreferBlanking, AllowExposures);
+    XSync(DPY, False);
+}
+
+bool X11Desktop::screenSaverOn() const
+{
+    XScreenSaverInfo *info = XScreenSaverAllocInfo();
+    XScreenSaverQueryInfo(DPY, DefaultRootWindow(DPY), info);
+    const bool on = info->state == ScreenSaverOn;
+    XFree(info);
+    return on;
+}
+
+void X11Desktop::resetScreenSaver()
+{
+    XResetScreenSaver(DPY);
+    XSync(DPY, False);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Reading and driving the X server directly, as a user's desktop would: the real pointer, real
+// key presses through XTest, and whether the server's screen saver may start. Xlib's macros stay
+// inside the .cpp.
+#include <QPoint>
+
+class X11Desktop {
+public:
+    enum Key { Space, Escape, F10, AltLeft };
+
+    X11Desktop();
+    ~X11Desktop();
+    X11Desktop(const X11Desktop &) = delete;
+    X11Desktop &operator=(const X11Desktop &) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+    QPoint pointer() const;
+    void warpPointer(QPoint p);
+    void pressKey(Key key);
+    // Sets the server's screen saver to start after `seconds` idle seconds (0: never).
+    void setScreenSaverTimeout(int seconds);
+    // Whether the server's screen saver is running now.
+    bool screenSaverOn() const;
+    void resetScreenSaver();
+
+private:
+    void *display_;
+};
