@@ -37,7 +37,7 @@ int pointSizeOf(const QFont &f)
 QFont ToQFont(const TCaptionFont &caption)
 {
     QFont f;
-    f.setFamily(DecodePackageText(caption.Name, caption.Charset));
+    f.setFamily(DecodeCharsetText(caption.Name, caption.Charset));
     f.setPointSize(caption.Size > 0 ? caption.Size : kFallbackPointSize);
     f.setBold(caption.Style & fsBold);
     f.setItalic(caption.Style & fsItalic);
@@ -55,7 +55,7 @@ TCaptionFont MergeFontChoice(const TCaptionFont &stored, const QFont &shown,
     if (chosen.family() != shown.family()) {
         // A name the package's code page cannot hold, or longer than a stored text may be,
         // cannot be written; the stored name stays.
-        const auto bytes = EncodePackageText(chosen.family(), stored.Charset);
+        const auto bytes = EncodeCharsetText(chosen.family(), stored.Charset);
         if (bytes && !bytes->empty() && bytes->size() <= kMaxTextLength)
             result.Name = *bytes;
     }

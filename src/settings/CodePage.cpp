@@ -85,7 +85,7 @@ const char *CodePageNameOf(uint8_t charset)
     }
 }
 
-QString DecodePackageText(std::string_view bytes, uint8_t charset)
+QString DecodeCharsetText(std::string_view bytes, uint8_t charset)
 {
     const char *name = CodePageNameOf(charset);
     if (!isCp1252(name)) {
@@ -96,7 +96,7 @@ QString DecodePackageText(std::string_view bytes, uint8_t charset)
     return decodeCp1252(bytes);
 }
 
-std::optional<std::string> EncodePackageText(const QString &text, uint8_t charset)
+std::optional<std::string> EncodeCharsetText(const QString &text, uint8_t charset)
 {
     const char *name = CodePageNameOf(charset);
     if (!isCp1252(name)) {

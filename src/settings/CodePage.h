@@ -37,7 +37,7 @@ const char *CodePageNameOf(uint8_t charset);
 
 // Decodes package bytes written in the code page of charset. Byte sequences that the code page
 // does not define become U+FFFD.
-QString DecodePackageText(std::string_view bytes, uint8_t charset);
+QString DecodeCharsetText(std::string_view bytes, uint8_t charset);
 
 // Encodes text in the code page of charset, or nothing when a character has no form there.
-std::optional<std::string> EncodePackageText(const QString &text, uint8_t charset);
+std::optional<std::string> EncodeCharsetText(const QString &text, uint8_t charset);

@@ -3,7 +3,7 @@
 #include "CaptionFont.h"
 #include "CaptionFontDialog.h"
 #include "CodePage.h"
-#include "PictureLoader.h"
+#include "LogoPicture.h"
 #include "SkinParts.h"
 #include "Skins.h"
 #include "SystemColour.h"
@@ -154,7 +154,7 @@ TFormOption::TFormOption(TScreenSaverFile &package, bool readOnly, QWidget *pare
     PageControl1->setCurrentWidget(OptionSheet);
     Notebook1->setCurrentIndex(0);
     const QString title = QStringLiteral("%1 Properties")
-                              .arg(DecodePackageText(package_.Title, package_.CaptionFont.Charset));
+                              .arg(DecodeCharsetText(package_.Title, package_.CaptionFont.Charset));
     setWindowTitle(title);
     titleBar_->SetCaption(title);
     if (!package_.OptionPageVisible) {
@@ -449,7 +449,7 @@ void TFormOption::paintEvent(QPaintEvent *)
 void TFormOption::LoadSettings()
 {
     const uint8_t charset = package_.CaptionFont.Charset;
-    const auto text = [charset](const std::string &bytes) { return DecodePackageText(bytes, charset); };
+    const auto text = [charset](const std::string &bytes) { return DecodeCharsetText(bytes, charset); };
     setLabelText(LabelAuthorName, text(package_.AuthorName));
     setLabelText(LabelCopyright, text(package_.Copyright));
     webSite_ = text(package_.WebSite);

@@ -1,6 +1,9 @@
-#include "PictureLoader.h"
+#include "LogoPicture.h"
 
 #include "OptionModel.h"
+#ifdef SS_HAVE_PICTURE_LOADER
+#include "media/image/PictureLoader.h"
+#endif
 #include "app/StartUp.h"
 #include "platform/FileSystem.h"
 
@@ -16,12 +19,6 @@ namespace {
 // A logo larger than this is not a banner; reading it would only waste memory.
 constexpr std::uintmax_t kMaxPictureBytes = 64u * 1024u * 1024u;
 
-PictureDecoder &currentDecoder()
-{
-    static PictureDecoder decoder;
-    return decoder;
-}
-
 QString extensionOf(const QString &fileName)
 {
     const int slash = int(std::max(fileName.lastIndexOf('/'), fileName.lastIndexOf('\\')));
@@ -29,17 +26,14 @@ QString extensionOf(const QString &fileName)
     if (dot <= slash)
         return {};
     QString ext = fileName.mid(dot + 1).toLower();
+#ifndef SS_HAVE_PICTURE_LOADER
+    // Qt's readers know these under their family's name.
     if (ext == "jpe" || ext == "jfif")
         ext = "jpeg";
     else if (ext == "rle" || ext == "dib")
         ext = "bmp";
+#endif
     return ext;
-}
-
-QImage decode(const QByteArray &data, const QString &fileName)
-{
-    const PictureDecoder &decoder = currentDecoder();
-    return decoder ? decoder(data, fileName) : DecodePictureWithQt(data, fileName);
 }
 
 // An entry name that stays inside the folder it is extracted to.
@@ -51,11 +45,13 @@ bool isPlainEntryName(const std::string &name)
 
 } // namespace
 
-void SetPictureDecoder(PictureDecoder decoder) { currentDecoder() = std::move(decoder); }
-
-QImage DecodePictureWithQt(const QByteArray &data, const QString &fileName)
+QImage DecodePicture(const QByteArray &data, const QString &fileName)
 {
     const QString ext = extensionOf(fileName);
+#ifdef SS_HAVE_PICTURE_LOADER
+    return LoadPictureData(reinterpret_cast<const uchar *>(data.constData()), size_t(data.size()),
+                           ext);
+#else
     if (!ext.isEmpty()) {
         QBuffer buffer;
         buffer.setData(data);
@@ -74,6 +70,7 @@ QImage DecodePictureWithQt(const QByteArray &data, const QString &fileName)
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     return reader.read();
+#endif
 }
 
 QImage LoadPictureFile(const std::string &path)
@@ -88,7 +85,7 @@ QImage LoadPictureFile(const std::string &path)
     QByteArray data(qsizetype(size), Qt::Uninitialized);
     if (!in.read(data.data(), std::streamsize(size)))
         return {};
-    return decode(data, QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
+    return DecodePicture(data, QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
 }
 
 QImage LoadLogoPicture(const TScreenSaverFile &package, const std::string &archivePath,
