@@ -1,7 +1,12 @@
 #include "media/image/PictureLoader.h"
 
+#include "media/image/DibImage.h"
 #include "media/image/ImageLimits.h"
 #include "media/image/JpegDecoder.h"
+#include "media/image/MetafileRenderer.h"
+#include "media/image/PsdReader.h"
+#include "media/image/metafile/Dib.h"
+#include "media/image/metafile/Metafile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -61,8 +66,20 @@ QImage LoadPictureData(const uchar *data, size_t size, const QString &ext, QSize
         return {};
     if (ext == u"jpg" || ext == u"jpeg" || ext == u"jpe" || ext == u"jfif")
         return DecodeJpeg(data, size, atLeast);
-    if (ext == u"bmp" || ext == u"rle" || ext == u"dib")
-        return Opaque(ReadWithQt(data, size, "bmp"));
+    if (ext == u"bmp" || ext == u"rle" || ext == u"dib") {
+        TDibImage dib;
+        if (!DecodeBmpFile(data, size, TDibOptions{}, &dib))
+            return {};
+        return Opaque(DibToImage(std::move(dib)));
+    }
+    if (ext == u"wmf" || ext == u"emf") {
+        metafile::TPicture picture;
+        if (!metafile::ParseMetafile(data, size, &picture))
+            return {};
+        return RenderMetafile(picture);
+    }
+    if (ext == u"psd")
+        return Opaque(DecodePsd(data, size));
     if (ext == u"gif")
         return Opaque(ReadWithQt(data, size, "gif"));
     if (ext == u"tif" || ext == u"tiff")
