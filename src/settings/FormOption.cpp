@@ -443,7 +443,7 @@ void TFormOption::paintEvent(QPaintEvent *)
     style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
     // Skins without a style-sheet border get the raised window edge of the classic desktop.
     if (SkinAt(skinIndex_).Values.value("frameStyle") == "raised")
-        qDrawWinPanel(&p, rect(), palette(), false);
+        qDrawWinPanel(&p, rect(), SkinAt(skinIndex_).Palette, false);
 }
 
 void TFormOption::LoadSettings()
@@ -547,7 +547,7 @@ void TFormOption::Button1Click()
                                     QMessageBox::Ok, this);
         box->setObjectName("SaveFailedMessage");
         box->setAttribute(Qt::WA_DeleteOnClose);
-        ApplySkinStyle(box, style_.get());
+        ApplySkinStyle(box, style_.get(), SkinAt(skinIndex_).Palette);
         box->open();
         return;
     }
@@ -570,9 +570,9 @@ void TFormOption::sbtnCaptionFontClick()
 {
     auto *dialog = new TCaptionFontDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    ApplySkinStyle(dialog, style_.get());
+    ApplySkinStyle(dialog, style_.get(), SkinAt(skinIndex_).Palette);
     dialog->SetCurrentFont(ToQFont(captionFont_));
-    dialog->SetCurrentColour(ToQColor(captionFont_.Color, palette()));
+    dialog->SetCurrentColour(ToQColor(captionFont_.Color, SkinAt(skinIndex_).Palette));
     // What the dialog shows after resolving the stored face on this desktop: attributes still
     // equal to it when the user confirms were not changed.
     const QFont shown = dialog->CurrentFont();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -345,16 +346,21 @@ void TSkinStyle::drawArrow(PrimitiveElement element, const QStyleOption *option,
     painter->restore();
 }
 
-void ApplySkinStyle(QWidget *root, QStyle *style)
+void ApplySkinStyle(QWidget *root, QStyle *style, const QPalette &palette)
 {
+    root->setPalette(palette);
     root->setStyle(style);
-    for (QWidget *w : root->findChildren<QWidget *>())
+    for (QWidget *w : root->findChildren<QWidget *>()) {
         w->setStyle(style);
+        // A widget the style sheet styles starts again from the application's palette, and so
+        // do its children; scroll bars left to the base style get the skin's colours back.
+        if (qobject_cast<QScrollBar *>(w))
+            w->setPalette(palette);
+    }
 }
 
 void ApplySkin(QWidget *root, const TSkin &skin, QStyle *style)
 {
-    root->setPalette(skin.Palette);
     root->setStyleSheet(skin.StyleSheet);
-    ApplySkinStyle(root, style);
+    ApplySkinStyle(root, style, skin.Palette);
 }

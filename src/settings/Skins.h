@@ -62,7 +62,8 @@ private:
     bool nativeIndicators_ = false; // the base style draws them
 };
 
-// Gives root and every widget below it the skin's palette, style sheet and style. Widgets made
-// later (dialogs opened from the window) are given the style through ApplySkinStyle.
+// Gives root and every widget below it the skin's palette, style sheet and style. Dialogs opened
+// from the window later are given palette and style through ApplySkinStyle: windows do not take
+// their parent's palette.
 void ApplySkin(QWidget *root, const TSkin &skin, QStyle *style);
-void ApplySkinStyle(QWidget *root, QStyle *style);
+void ApplySkinStyle(QWidget *root, QStyle *style, const QPalette &palette);

@@ -7,7 +7,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
+#include "settings/ZorButton.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,15 +58,34 @@ TEST_P(SkinShots, RenderDialog)
     }
     TMulitFile package;
     ASSERT_TRUE(disk.open(package));
-    TFormOption form(package);
+    // Every page once, in view mode so that the disabled OK button is seen too.
+    TFormOption form(package, GetParam() % 2 == 1);
     form.show();
     QApplication::processEvents();
-    QString name = QString::fromStdString(skin).remove(' ');
-    form.grab().save(QString("%1/%2-general.png").arg(folder, name));
+    const QString name = QString::fromStdString(skin).remove(' ');
+    const auto shoot = [&](const QString &what) {
+        QApplication::processEvents();
+        form.grab().save(QString("%1/%2-%3.png").arg(folder, name, what));
+    };
+    shoot("general");
+    auto *notebook = form.findChild<QStackedWidget *>("Notebook1");
+    auto *randomOne = form.findChild<QCheckBox *>("chMusicRandomOne");
+    randomOne->click();
+    for (const char *page : {"Image", "Video", "Flash", "Music"}) {
+        auto *button = form.findChild<TZorRadioButton *>(QString("PageButton") + page);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 15));
+        QTest::mouseMove(form.findChild<TZorRadioButton *>("PageButtonGeneral"), QPoint(20, 15));
+        shoot(QString(page).toLower());
+    }
     auto *tabs = form.findChild<QTabWidget *>("PageControl1");
     tabs->setCurrentIndex(1);
-    QApplication::processEvents();
-    form.grab().save(QString("%1/%2-about.png").arg(folder, name));
+    shoot("about");
+    form.findChild<QPushButton *>("sbtnCaptionFont")->click();
+    if (auto *dialog = form.findChild<QDialog *>("FontDlg")) {
+        QApplication::processEvents();
+        dialog->grab().save(QString("%1/%2-fontdialog.png").arg(folder, name));
+        dialog->reject();
+    }
 }
 
 std::string skinCaseName(const ::testing::TestParamInfo<int> &info)
