@@ -82,8 +82,9 @@ TEST_P(ControlPlaces, StandWhereDesigned)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget()->objectName().toStdString(), p.parent);
     EXPECT_EQ(w->pos(), QPoint(p.x, p.y));
-    if (p.w >= 0)
+    if (p.w >= 0) {
         EXPECT_EQ(w->size(), QSize(p.w, p.h));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -835,8 +836,8 @@ protected:
             p.LogoOffset = 5;
             p.LogoSize = int32_t(data.size());
         });
-        std::vector<uint8_t> archive(5, 0xAA);
-        archive.insert(archive.end(), data.begin(), data.end());
+        std::vector<uint8_t> archive(5 + size_t(data.size()), 0xAA);
+        std::copy(data.begin(), data.end(), archive.begin() + 5);
         WriteBytes(ArchivePath, archive);
     }
     bool hasPicture(TFormOption &f)

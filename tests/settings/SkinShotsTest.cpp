@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include "settings/ZorButton.h"
@@ -68,7 +67,6 @@ TEST_P(SkinShots, RenderDialog)
         form.grab().save(QString("%1/%2-%3.png").arg(folder, name, what));
     };
     shoot("general");
-    auto *notebook = form.findChild<QStackedWidget *>("Notebook1");
     auto *randomOne = form.findChild<QCheckBox *>("chMusicRandomOne");
     randomOne->click();
     for (const char *page : {"Image", "Video", "Flash", "Music"}) {
