@@ -2,6 +2,8 @@
 
 #include "ImageTestUtil.h"
 
+#include <QImageWriter>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,6 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"OddSizeRoundsUp", {801, 601}, {100, 75}, {101, 76}},
                       ScaleCase{"PhotoToFullHd", {4000, 3000}, {1440, 1080}, {1500, 1125}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DecodeJpeg, ProgressiveScalesToo)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(90);
+    ASSERT_TRUE(writer.write(Quadrants(640, 480)));
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const QImage full = DecodeJpeg(data, size_t(bytes.size()));
+    ASSERT_EQ(full.size(), QSize(640, 480));
+    const QImage quarter = DecodeJpeg(data, size_t(bytes.size()), QSize(160, 120));
+    ASSERT_EQ(quarter.size(), QSize(160, 120));
+    EXPECT_TRUE(Near(quarter.pixel(20, 20), qRgb(255, 0, 0), 12));
+    EXPECT_TRUE(Near(quarter.pixel(140, 100), qRgb(255, 255, 255), 12));
+    // Cut in the middle of the scans: refused like any truncated stream.
+    EXPECT_TRUE(DecodeJpeg(data, size_t(bytes.size()) * 2 / 3).isNull());
+}
 
 TEST(DecodeJpeg, GrayscaleComesOutAsGrey)
 {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -34,23 +35,18 @@ struct TRandom {
     double Unit() { return (Next() & 0xFFFFFF) / double(0x1000000); } // [0, 1)
 };
 
-// atan2 to about 1e-4 rad; the exact library call per pixel would dominate the set-up time.
+// atan2 to about 1e-4 rad, without branches so that rank loops vectorise; the exact library call
+// per pixel would dominate the set-up time.
 inline float FastAtan2(float y, float x)
 {
     const float ax = std::fabs(x), ay = std::fabs(y);
     const float mx = std::max(ax, ay), mn = std::min(ax, ay);
-    if (mx == 0.0f)
-        return 0.0f;
-    const float a = mn / mx;
+    const float a = mn / (mx > 0.0f ? mx : 1.0f);
     const float s = a * a;
     float r = ((-0.0464964749f * s + 0.15931422f) * s - 0.327622764f) * s * a + a;
-    if (ay > ax)
-        r = 1.57079637f - r;
-    if (x < 0)
-        r = 3.14159274f - r;
-    if (y < 0)
-        r = -r;
-    return r;
+    r = ay > ax ? 1.57079637f - r : r;
+    r = x < 0 ? 3.14159274f - r : r;
+    return y < 0 ? -r : r;
 }
 
 // v - floor(v) without a library call (floor is one on baseline x86-64); |v| < 2^31.
@@ -60,9 +56,37 @@ inline float Frac(float v)
     return f < 0 ? f + 1 : f;
 }
 
+// One rank buffer kept between runs: a fresh 4 MB allocation per transition would be served by
+// new pages from the system each time, and touching those costs more than computing the ranks.
+// Runs take it on whichever thread builds them and give it back on whichever frees them.
+class TRankPool {
+public:
+    static std::vector<uint16_t> Take(size_t n)
+    {
+        std::vector<uint16_t> v;
+        {
+            std::lock_guard lock(mutex_);
+            v.swap(spare_);
+        }
+        v.resize(n);
+        return v;
+    }
+    static void Give(std::vector<uint16_t> &&v)
+    {
+        std::lock_guard lock(mutex_);
+        if (v.capacity() > spare_.capacity())
+            spare_.swap(v);
+    }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::vector<uint16_t> spare_;
+};
+
 class TReveal final : public TTransition {
 public:
     TReveal(const TTransitionInfo &info, int width, int height);
+    ~TReveal() override { TRankPool::Give(std::move(rank_)); }
     void Render(const TFrameSet &f, double t) override;
 
 private:
@@ -81,7 +105,7 @@ private:
 
 TReveal::TReveal(const TTransitionInfo &info, int width, int height)
     : w_(std::max(width, 1)), h_(std::max(height, 1)), chunksPerRow_((w_ + kChunk - 1) / kChunk),
-      rank_(size_t(w_) * size_t(h_))
+      rank_(TRankPool::Take(size_t(w_) * size_t(h_)))
 {
     Build(info);
     chunkMin_.assign(size_t(chunksPerRow_) * h_, 0xFFFF);
