@@ -1,7 +1,7 @@
 #include "Background.h"
 #include "GradientBands.h"
 #include "app/Globe.h"
-#include "app/PackageColor.h"
+#include "app/SystemColour.h"
 #include "media/image/PictureLoader.h"
 #include "platform/FileSystem.h"
 
@@ -35,7 +35,7 @@ void TBackground::fill(int32_t left, int32_t top, int32_t right, int32_t bottom)
         return;
     QPainter painter(Canvas);
     painter.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
-                     ColorFromPackage(brush_));
+                     ToQColor(brush_));
 }
 
 void TBackground::FillBandFromTop(int32_t a, int32_t b)

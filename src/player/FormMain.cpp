@@ -7,9 +7,10 @@
 #include "PlaylistOrder.h"
 #include "SlideLayout.h"
 #include "WebFetcher.h"
-#include "app/PackageColor.h"
+#include "app/CaptionFont.h"
+#include "app/CodePage.h"
 #include "app/StartUp.h"
-#include "app/TextCodec.h"
+#include "app/SystemColour.h"
 #include "media/image/JpegDecoder.h"
 #include "media/image/PictureLoader.h"
 #include "media/image/Resample.h"
@@ -456,17 +457,9 @@ void TFormMain::WebImageFailed()
 
 void TFormMain::SetupCaption()
 {
-    const TCaptionFont &f = package_.CaptionFont;
-    QFont font(DecodePackageText(f.Name, 0));
-    if (f.Size > 0)
-        font.setPointSize(f.Size);
-    font.setBold(f.Style & fsBold);
-    font.setItalic(f.Style & fsItalic);
-    font.setUnderline(f.Style & fsUnderline);
-    font.setStrikeOut(f.Style & fsStrikeOut);
-    LabelCaption->setFont(font);
+    LabelCaption->setFont(ToQFont(package_.CaptionFont));
     QPalette palette = LabelCaption->palette();
-    palette.setColor(QPalette::WindowText, ColorFromPackage(f.Color));
+    palette.setColor(QPalette::WindowText, ToQColor(package_.CaptionFont.Color));
     LabelCaption->setPalette(palette);
     LabelCaption->setCursor(Qt::BlankCursor);
     placeCaption();
@@ -503,7 +496,7 @@ void TFormMain::placeCaption()
 
 void TFormMain::setCaptionText(const std::string &caption)
 {
-    LabelCaption->setText(DecodePackageText(caption, package_.CaptionFont.Charset));
+    LabelCaption->setText(DecodeCharsetText(caption, package_.CaptionFont.Charset));
     if (CaptionPlaceFor(package_.CaptionLocation).Dock == CaptionDock::DesignPlace)
         LabelCaption->adjustSize();
 }

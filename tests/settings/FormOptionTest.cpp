@@ -24,7 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

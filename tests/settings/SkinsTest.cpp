@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,8 +1,8 @@
 // Package texts in the code page that the caption font's character set names.
-#include "settings/CodePage.h"
+#include "app/CodePage.h"
 
 #include <QStringDecoder>
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,7 +1,7 @@
 // Package colours, plain and system, as real colours.
-#include "settings/SystemColour.h"
+#include "app/SystemColour.h"
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include <gtest/gtest.h>
 
 namespace {

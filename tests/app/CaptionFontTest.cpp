@@ -1,9 +1,9 @@
 // The caption font between the package's form and Qt's font dialog.
-#include "settings/CaptionFont.h"
-#include "settings/CodePage.h"
-#include "settings/SystemColour.h"
+#include "app/CaptionFont.h"
+#include "app/CodePage.h"
+#include "app/SystemColour.h"
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include <gtest/gtest.h>
 
 namespace {
