@@ -1,5 +1,5 @@
 #include "ManifestValues.h"
-#include "Cp1252.h"
+#include "app/CodePage.h"
 #include "SettingsFields.h"
 #include "ToolError.h"
 
@@ -159,11 +159,19 @@ std::string JsonString(const QJsonValue &v, const std::string &place)
 
 std::string PackageText(const std::string &utf8, const std::string &place)
 {
-    std::string bytes;
-    char32_t bad = 0;
-    if (!Utf8ToCp1252(utf8, bytes, &bad))
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    const std::optional<std::string> encoded = EncodeCharsetText(text, ANSI_CHARSET);
+    if (!encoded) {
+        char32_t bad = 0xFFFD;
+        for (char32_t c : text.toUcs4())
+            if (!EncodeCharsetText(QString::fromUcs4(&c, 1), ANSI_CHARSET)) {
+                bad = c;
+                break;
+            }
         throw ToolError(place + ": the character " + codePoint(bad) +
                         " cannot be stored; package texts are Windows-1252");
+    }
+    const std::string &bytes = *encoded;
     // The reader ends a text at its first zero byte and keeps at most 255 bytes.
     if (bytes.find('\0') != std::string::npos)
         throw ToolError(place + ": a package text cannot hold the character U+0000");

@@ -1,5 +1,5 @@
 #include "PackageFile.h"
-#include "Cp1252.h"
+#include "app/CodePage.h"
 #include "FileOutput.h"
 #include "JsonWriter.h"
 #include "SettingsFields.h"
@@ -8,6 +8,11 @@
 #include <cstdio>
 
 namespace {
+
+std::string windows1252ToUtf8(const std::string &bytes)
+{
+    return DecodeCharsetText(bytes, ANSI_CHARSET).toUtf8().toStdString();
+}
 
 // Prints each setting under its key.
 struct SettingsPrinter {
@@ -37,7 +42,7 @@ struct SettingsPrinter {
     void text(const char *key, const std::string &v)
     {
         json.key(key);
-        json.string(Cp1252ToUtf8(v));
+        json.string(windows1252ToUtf8(v));
     }
     void font(const char *key, const TCaptionFont &f)
     {
@@ -74,11 +79,11 @@ void printItems(JsonWriter &json, const char *key, const TItemList &list)
         list.GetItem(i, r);
         json.beginObject();
         json.key(kItemKeys[0]);
-        json.string(Cp1252ToUtf8(r.Caption));
+        json.string(windows1252ToUtf8(r.Caption));
         json.key(kItemKeys[1]);
-        json.string(Cp1252ToUtf8(r.FileName));
+        json.string(windows1252ToUtf8(r.FileName));
         json.key(kItemKeys[2]);
-        json.string(Cp1252ToUtf8(r.FileExt));
+        json.string(windows1252ToUtf8(r.FileExt));
         const int64_t numbers[] = {r.Kind, r.Offset, r.Size, r.Width, r.Height, r.Reserved};
         for (size_t n = 0; n < std::size(numbers); ++n) {
             json.key(kItemKeys[3 + n]);
