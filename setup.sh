@@ -40,13 +40,16 @@ run_tests() {
   cmake --build build-asan -j"$JOBS"
   (cd build-asan && ctest --output-on-failure -j"$JOBS")
 
-  # A short libFuzzer run over the package reader.
+  # Short libFuzzer runs over the package reader and the metafile reader.
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSS_WITH_QT=OFF -DSS_FUZZ=ON \
     -DSS_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build-fuzz -j"$JOBS" --target package_reader_fuzzer
+  cmake --build build-fuzz -j"$JOBS" --target package_reader_fuzzer metafile_fuzzer
   mkdir -p build-fuzz/corpus
   build-fuzz/fuzz/package_reader_fuzzer -max_total_time=30 -print_final_stats=1 \
     build-fuzz/corpus fuzz/corpus/package_reader
+  mkdir -p build-fuzz/corpus-metafile
+  build-fuzz/fuzz/metafile/metafile_fuzzer -max_total_time=30 -print_final_stats=1 \
+    build-fuzz/corpus-metafile fuzz/metafile/corpus
 }
 
 run_demo() {
