@@ -72,7 +72,7 @@ std::string InstalledEntryPath(const std::string &keyName)
 {
     std::string dataHome;
     const char *xdg = std::getenv("XDG_DATA_HOME");
-    // The base directory specification ignores relative values.
+    // XDG base directories must be absolute; a relative value is ignored.
     if (xdg && xdg[0] == '/') {
         dataHome = xdg;
     } else {

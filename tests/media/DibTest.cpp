@@ -17,12 +17,12 @@ uint32_t Quadrant(int x, int y, int w, int h)
 
 struct DibCase {
     const char *name;
-    DibSpec spec;
+    DibLayout layout;
 };
 
-DibSpec Spec(int bits, uint32_t compression = 0)
+DibLayout Layout(int bits, uint32_t compression = 0)
 {
-    DibSpec s;
+    DibLayout s;
     s.width = 10;
     s.height = 6;
     s.bits = bits;
@@ -56,20 +56,20 @@ DibSpec Spec(int bits, uint32_t compression = 0)
 std::vector<DibCase> Cases()
 {
     std::vector<DibCase> c;
-    c.push_back({"OneBit", Spec(1)});
-    c.back().spec.palette = {kRed, kWhite};
-    c.back().spec.pixel = [](int x, int y) { return uint32_t(Quadrant(x, y, 10, 6) == kWhite); };
-    c.push_back({"TwoBits", Spec(2)});
-    c.push_back({"FourBits", Spec(4)});
-    c.push_back({"EightBits", Spec(8)});
-    c.push_back({"SixteenBits555", Spec(16)});
-    c.push_back({"SixteenBits565Fields", Spec(16, 3)});
-    c.push_back({"TwentyFourBits", Spec(24)});
-    c.push_back({"ThirtyTwoBits", Spec(32)});
-    c.push_back({"TopDown", Spec(24)});
-    c.back().spec.topDown = true;
-    c.push_back({"CoreHeader", Spec(8)});
-    c.back().spec.coreHeader = true;
+    c.push_back({"OneBit", Layout(1)});
+    c.back().layout.palette = {kRed, kWhite};
+    c.back().layout.pixel = [](int x, int y) { return uint32_t(Quadrant(x, y, 10, 6) == kWhite); };
+    c.push_back({"TwoBits", Layout(2)});
+    c.push_back({"FourBits", Layout(4)});
+    c.push_back({"EightBits", Layout(8)});
+    c.push_back({"SixteenBits555", Layout(16)});
+    c.push_back({"SixteenBits565Fields", Layout(16, 3)});
+    c.push_back({"TwentyFourBits", Layout(24)});
+    c.push_back({"ThirtyTwoBits", Layout(32)});
+    c.push_back({"TopDown", Layout(24)});
+    c.back().layout.topDown = true;
+    c.push_back({"CoreHeader", Layout(8)});
+    c.back().layout.coreHeader = true;
     return c;
 }
 
@@ -87,8 +87,8 @@ void ExpectQuadrants(const TDibImage &img)
 
 TEST_P(DibFormats, BmpFileDecodesEveryPixel)
 {
-    DibSpec s = GetParam().spec;
-    if (GetParam().spec.palette.size() == 2) {
+    DibLayout s = GetParam().layout;
+    if (GetParam().layout.palette.size() == 2) {
         // One bit: red and white only.
         TDibImage img;
         ASSERT_TRUE(DecodeBmpFile(BmpFile(s).data(), BmpFile(s).size(), {}, &img));
@@ -106,7 +106,7 @@ TEST_P(DibFormats, BmpFileDecodesEveryPixel)
 
 TEST_P(DibFormats, PackedDibWithoutFileHeaderDecodesTheSame)
 {
-    const DibSpec &s = GetParam().spec;
+    const DibLayout &s = GetParam().layout;
     const Bytes packed = PackedDib(s);
     TDibImage a, b;
     ASSERT_TRUE(DecodePackedDib(packed.data(), packed.size(), {}, &a));
@@ -120,7 +120,7 @@ TEST_P(DibFormats, PackedDibWithoutFileHeaderDecodesTheSame)
 
 TEST_P(DibFormats, TruncatedBitsKeepTheRowsThatArrived)
 {
-    const DibSpec &s = GetParam().spec;
+    const DibLayout &s = GetParam().layout;
     Bytes file = BmpFile(s);
     const size_t stride = ((size_t(s.width) * s.bits + 31) / 32) * 4;
     file.resize(file.size() - 3 * stride); // the last three rows in file order are gone
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, DibFormats, ::testing::ValuesIn(Cases()),
 // RLE8: "3 x index 1" then a literal run, end of line, delta, end of bitmap.
 TEST(DibRle, Rle8RunsLiteralsDeltaAndEnd)
 {
-    DibSpec s;
+    DibLayout s;
     s.width = 8;
     s.height = 3;
     s.bits = 8;
@@ -169,7 +169,7 @@ TEST(DibRle, Rle8RunsLiteralsDeltaAndEnd)
 
 TEST(DibRle, Rle4AlternatesNibbles)
 {
-    DibSpec s;
+    DibLayout s;
     s.width = 6;
     s.height = 1;
     s.bits = 4;
@@ -186,7 +186,7 @@ TEST(DibRle, Rle4AlternatesNibbles)
 
 TEST(DibRle, RunsBeyondTheEdgesAreCut)
 {
-    DibSpec s;
+    DibLayout s;
     s.width = 4;
     s.height = 2;
     s.bits = 8;
@@ -203,7 +203,7 @@ TEST(DibRle, RunsBeyondTheEdgesAreCut)
 
 TEST(DibLimits, SizeLiesAndBrokenHeadersAreRefused)
 {
-    DibSpec s = Spec(24);
+    DibLayout s = Layout(24);
     Bytes file = BmpFile(s);
     TDibImage img;
     // Width 60000 x height 60000 is above the pixel limit.
@@ -239,7 +239,7 @@ TEST(DibLimits, SizeLiesAndBrokenHeadersAreRefused)
 
 TEST(DibLimits, WrongBitsOffsetFallsBackToTheColourTable)
 {
-    DibSpec s = Spec(8);
+    DibLayout s = Layout(8);
     Bytes file = BmpFile(s);
     file[10] = 0xFF; // offset far beyond the file
     file[11] = 0xFF;
@@ -250,7 +250,7 @@ TEST(DibLimits, WrongBitsOffsetFallsBackToTheColourTable)
 
 TEST(DibLimits, PaletteIndexBeyondTheTableIsBlack)
 {
-    DibSpec s = Spec(8);
+    DibLayout s = Layout(8);
     s.palette = {kRed};
     s.pixel = [](int x, int) { return uint32_t(x == 0 ? 0 : 200); };
     const Bytes file = BmpFile(s);
@@ -262,7 +262,7 @@ TEST(DibLimits, PaletteIndexBeyondTheTableIsBlack)
 
 TEST(DibAlpha, ThirtyTwoBitsKeepAlphaOnlyWhenAsked)
 {
-    DibSpec s = Spec(32);
+    DibLayout s = Layout(32);
     s.pixel = [](int, int) { return 0x80102030u; };
     const Bytes packed = PackedDib(s);
     TDibImage plain, alpha;
