@@ -32,7 +32,7 @@ inline void PutBytes(Bytes &b, const Bytes &more)
 
 // ---- Bitmaps --------------------------------------------------------------------------------
 
-struct DibSpec {
+struct DibLayout {
     int width = 4, height = 3;
     int bits = 24;
     uint32_t compression = 0;       // BI_RGB 0, BI_RLE8 1, BI_RLE4 2, BI_BITFIELDS 3
@@ -45,13 +45,13 @@ struct DibSpec {
     Bytes rle; // for RLE compressions: the encoded bits as they are
 };
 
-inline size_t CoreTableEntries(const DibSpec &s)
+inline size_t CoreTableEntries(const DibLayout &s)
 {
     return s.bits <= 8 ? size_t(1) << s.bits : 0;
 }
 
 // BITMAPINFO and bits as one packed DIB.
-inline Bytes PackedDib(const DibSpec &s)
+inline Bytes PackedDib(const DibLayout &s)
 {
     Bytes b;
     if (s.coreHeader) {
@@ -121,7 +121,7 @@ inline Bytes PackedDib(const DibSpec &s)
     return b;
 }
 
-inline size_t DibInfoSize(const DibSpec &s)
+inline size_t DibInfoSize(const DibLayout &s)
 {
     if (s.coreHeader)
         return 12 + 3 * CoreTableEntries(s);
@@ -129,7 +129,7 @@ inline size_t DibInfoSize(const DibSpec &s)
 }
 
 // A .bmp file: BITMAPFILEHEADER and the packed DIB.
-inline Bytes BmpFile(const DibSpec &s)
+inline Bytes BmpFile(const DibLayout &s)
 {
     const Bytes dib = PackedDib(s);
     Bytes b{'B', 'M'};

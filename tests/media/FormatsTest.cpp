@@ -20,9 +20,9 @@ uint32_t QuadrantRgb(int x, int y)
     return bottom ? (right ? 0xFFFFFFu : 0x0000FFu) : (right ? 0x00FF00u : 0xFF0000u);
 }
 
-DibSpec QuadrantSpec(int bits)
+DibLayout QuadrantSpec(int bits)
 {
-    DibSpec s;
+    DibLayout s;
     s.width = kW;
     s.height = kH;
     s.bits = bits;
@@ -39,9 +39,9 @@ DibSpec QuadrantSpec(int bits)
 }
 
 // RLE8 of the quadrant picture, rows from the bottom: two runs per row.
-DibSpec QuadrantRle8()
+DibLayout QuadrantRle8()
 {
-    DibSpec s = QuadrantSpec(8);
+    DibLayout s = QuadrantSpec(8);
     s.compression = 1;
     for (int row = 0; row < kH; ++row) {
         const int y = kH - 1 - row;

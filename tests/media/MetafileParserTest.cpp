@@ -283,7 +283,7 @@ TEST(EmfParse, ClipRectanglesIntersectAndRestore)
 
 TEST(EmfParse, StretchDibitsKeepsItsBitmapAndCorners)
 {
-    DibSpec s;
+    DibLayout s;
     s.width = 2;
     s.height = 2;
     s.bits = 24;

@@ -35,9 +35,9 @@ Bytes StretchDibits(const Bytes &dib, size_t infoSize, int x, int y, int w, int 
 }
 
 // Two by two: red, green on top; blue, yellow below.
-DibSpec Corners(bool topDown)
+DibLayout Corners(bool topDown)
 {
-    DibSpec s;
+    DibLayout s;
     s.width = 2;
     s.height = 2;
     s.bits = 24;
@@ -71,7 +71,7 @@ class BitmapOrientation : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BitmapOrientation, StretchDibitsShowsTheTopRowOnTop)
 {
-    const DibSpec s = Corners(GetParam());
+    const DibLayout s = Corners(GetParam());
     EmfWriter e;
     e.Record(81, StretchDibits(PackedDib(s), 40, 0, 0, 200, 100, 2, 2));
     const QImage img = Render(e.Finish(kFrameW, kFrameH));
@@ -84,7 +84,7 @@ TEST_P(BitmapOrientation, StretchDibitsShowsTheTopRowOnTop)
 
 TEST_P(BitmapOrientation, WmfStretchDibToo)
 {
-    const DibSpec s = Corners(GetParam());
+    const DibLayout s = Corners(GetParam());
     WmfWriter w;
     // rop, usage, srcH, srcW, ySrc, xSrc, destH, destW, yDst, xDst, DIB
     w.Record(0x0F43, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 100, 200, 0, 0}, PackedDib(s));
@@ -124,7 +124,7 @@ TEST(MetafileRender, IntersectClipRectLimitsDrawing)
 
 TEST(MetafileRender, DibPatternBrushTiles)
 {
-    DibSpec s;
+    DibLayout s;
     s.width = 2;
     s.height = 2;
     s.bits = 24;
@@ -174,7 +174,7 @@ TEST(MetafileRender, TextLeavesInk)
 TEST(MetafileRender, RasterOperationsCombineWithTheDestination)
 {
     // Red background, then a white-and-black bitmap with SRCAND: white keeps red, black clears.
-    DibSpec s;
+    DibLayout s;
     s.width = 2;
     s.height = 1;
     s.bits = 24;
