@@ -63,6 +63,12 @@ void setDesktopInhibited(bool inhibit)
     }
 }
 
+// Without a display server (the offscreen platform) there is nothing to grab.
+bool hasDisplayServer()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
 int signalPipe[2] = {-1, -1};
 
 void forwardSignal(int)
@@ -124,15 +130,15 @@ void PrepareFullScreenWindow(QWidget *window)
 void GrabInput(QWidget *window)
 {
     window->activateWindow();
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return; // nothing to grab without a display server
+    if (!hasDisplayServer())
+        return;
     window->grabKeyboard();
     window->grabMouse();
 }
 
 void ReleaseInput(QWidget *window)
 {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (!hasDisplayServer())
         return;
     window->releaseMouse();
     window->releaseKeyboard();
