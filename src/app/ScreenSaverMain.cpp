@@ -1,15 +1,19 @@
 // The start-up sequence: choose the mode, open the package, create the mode's window, run the
 // event loop until it closes, and release the package.
+#include "HackMode.h"
 #include "ModeWindows.h"
 #include "StartUp.h"
 #include "media/ControlProbe.h"
 #include "platform/FileSystem.h"
 #include "platform/Application.h"
+#include "platform/DaemonWindow.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -55,7 +59,14 @@ int main(int argc, char **argv)
     RealPlayerAvailable = ProbeRealPlayer();
     MediaPlayerAvailable = ProbeMediaPlayer();
 
-    const LaunchChoice choice = ChooseRunMode(args);
+    // A screensaver daemon's options come before the mode letters: its window gets the show.
+    const DaemonWindowChoice daemon = ChooseDaemonWindow(args, std::getenv("XSCREENSAVER_WINDOW"));
+    if (daemon.What == DaemonWindowChoice::BadWindow) {
+        std::fputs("ScreenSaver: the window id is not a number of a window\n", stderr);
+        return 1;
+    }
+    const LaunchChoice choice =
+        daemon.What == DaemonWindowChoice::NotADaemon ? ChooseRunMode(args) : LaunchChoice{rmShow};
     if (choice.Uninstall) {
         QApplication app(argc, argv);
         RunUninstaller();
@@ -75,6 +86,14 @@ int main(int argc, char **argv)
         if (RunMode != rmNone) {
             PrepareApplication();
             QApplication app(argc, argv);
+            if (daemon.What != DaemonWindowChoice::NotADaemon) {
+                HostWindow = daemon.What == DaemonWindowChoice::RootWindow ? RootWindowId() : daemon.Id;
+                if (!IsDaemonWindow(HostWindow)) {
+                    std::fputs("ScreenSaver: no such window to draw into\n", stderr);
+                    package->Close();
+                    return 1;
+                }
+            }
             std::optional<SingleInstanceLock> previewLock;
             // The factory shows its window as its mode requires.
             if (std::unique_ptr<QWidget> window = createModeWindow(*package, args, previewLock))

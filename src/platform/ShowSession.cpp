@@ -20,6 +20,7 @@
 
 namespace {
 
+bool inDaemonWindow = false;
 bool xSuspended = false;
 uint32_t inhibitCookie = 0;
 
@@ -79,8 +80,20 @@ void forwardSignal(int)
 
 } // namespace
 
+void SetShowInDaemonWindow(bool value)
+{
+    inDaemonWindow = value;
+}
+
+bool ShowInDaemonWindow()
+{
+    return inDaemonWindow;
+}
+
 void SetScreenSaverActive(bool active)
 {
+    if (inDaemonWindow)
+        return;
     setX11ScreenSaverSuspended(!active);
     setDesktopInhibited(!active);
 }
@@ -97,6 +110,8 @@ QPoint PointerPosition()
 
 void SetPointerPosition(const QPoint &position)
 {
+    if (inDaemonWindow)
+        return;
     QCursor::setPos(position);
     if (Display *display = x11Display())
         XFlush(display);
@@ -104,6 +119,8 @@ void SetPointerPosition(const QPoint &position)
 
 void ParkPointer()
 {
+    if (inDaemonWindow)
+        return;
     // Clamp to the desktop as the X server does with a relative move, so every platform parks
     // at the same place.
     QPoint target = PointerPosition() + QPoint(2000, 2000);
@@ -121,6 +138,33 @@ QRect PrimaryScreenRect()
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
+QSize PrimaryScreenDeviceSize()
+{
+    // A window of the screen's logical size gets this many device pixels: the show composes
+    // exactly what its window shows.
+    const QSize logical = PrimaryScreenRect().size();
+    const qreal ratio = PrimaryScreenPixelRatio();
+    return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+}
+
+qreal PrimaryScreenPixelRatio()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+std::vector<QRect> OtherMonitorRects()
+{
+    const QRect primary = PrimaryScreenRect();
+    std::vector<QRect> others;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect rect = screen->geometry();
+        if (screen != QGuiApplication::primaryScreen() && !rect.intersects(primary))
+            others.push_back(rect);
+    }
+    return others;
+}
+
 void PrepareFullScreenWindow(QWidget *window)
 {
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -129,6 +173,8 @@ void PrepareFullScreenWindow(QWidget *window)
 
 void GrabInput(QWidget *window)
 {
+    if (inDaemonWindow)
+        return;
     window->activateWindow();
     if (!hasDisplayServer())
         return;
@@ -138,7 +184,7 @@ void GrabInput(QWidget *window)
 
 void ReleaseInput(QWidget *window)
 {
-    if (!hasDisplayServer())
+    if (inDaemonWindow || !hasDisplayServer())
         return;
     window->releaseMouse();
     window->releaseKeyboard();

@@ -6,8 +6,17 @@
 #include <QPoint>
 #include <QRect>
 
+#include <vector>
+
 class QWidget;
 class QSocketNotifier;
+
+// Whether the show plays in a window that a screensaver daemon handed over. The daemon owns
+// input, the pointer and the screensaver state, so while this is set the calls below that would
+// touch them (SetScreenSaverActive, SetPointerPosition, ParkPointer, GrabInput, ReleaseInput) do
+// nothing. Set once at start-up, before the show window exists.
+void SetShowInDaemonWindow(bool inDaemonWindow);
+bool ShowInDaemonWindow();
 
 // Switches the desktop's own screensaver off (false) or back on (true): the X server's screen
 // saver is suspended, and the desktop's idle inhibition is taken over D-Bus when a session bus
@@ -21,8 +30,15 @@ void SetPointerPosition(const QPoint &position);
 // Moves the pointer by (+2000, +2000), which the X server stops at the bottom-right corner.
 void ParkPointer();
 
-// The primary screen's geometry in desktop coordinates.
+// The primary screen's geometry in desktop coordinates (logical pixels, as windows are placed).
 QRect PrimaryScreenRect();
+// The primary screen's size in device pixels, whatever the desktop's scale factor.
+QSize PrimaryScreenDeviceSize();
+// Device pixels per logical pixel on the primary screen.
+qreal PrimaryScreenPixelRatio();
+// The geometry of every other monitor that does not overlap the primary screen (a mirror of it
+// shows the show already), in desktop coordinates.
+std::vector<QRect> OtherMonitorRects();
 // Makes window a frameless, stay-on-top window over the whole primary screen.
 void PrepareFullScreenWindow(QWidget *window);
 // Sends all keyboard and pointer input to window even when a window manager would give focus

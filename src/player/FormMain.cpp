@@ -5,6 +5,7 @@
 #include "ExitRules.h"
 #include "PlayerRandom.h"
 #include "PlaylistOrder.h"
+#include "ShowScreen.h"
 #include "SlideLayout.h"
 #include "WebFetcher.h"
 #include "app/CaptionFont.h"
@@ -14,6 +15,7 @@
 #include "media/image/JpegDecoder.h"
 #include "media/image/PictureLoader.h"
 #include "media/image/Resample.h"
+#include "picshow/DevicePixels.h"
 #include "picshow/PicShow.h"
 #include "platform/FileSystem.h"
 #include "platform/ShowSession.h"
@@ -179,11 +181,11 @@ void TFormMain::resizeEvent(QResizeEvent *event)
         placeCaption();
 }
 
-void TFormMain::paintEvent(QPaintEvent *)
+void TFormMain::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     if (!BackdropBitmap.isNull())
-        painter.drawImage(0, 0, BackdropBitmap);
+        DrawDevicePixels(painter, event->rect(), BackdropBitmap, devicePixelRatioF());
     else
         painter.fillRect(rect(), Qt::black);
 }
@@ -192,7 +194,8 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
     // Each physical input reaches the application window first and is then passed on to
     // widgets; acting on the window's copy only counts it once.
-    if (closeRequested_ || !watched->isWindowType())
+    // In a daemon's window input is the daemon's business.
+    if (closeRequested_ || !watched->isWindowType() || ShowInDaemonWindow())
         return false;
     bool isEscape = false;
     const InputKind kind = classify(event, isEscape);
@@ -404,7 +407,7 @@ QImage TFormMain::loadSlidePicture(const TItemRecord &item, QSize screen)
 int32_t TFormMain::ComposeImage(const TItemRecord &item)
 {
     const uint32_t t0 = tickCount();
-    const QSize screen = size();
+    const QSize screen = ShowScreenSize();
     QImage screenPicture = BackdropBitmap.isNull() ? QImage(screen, QImage::Format_RGB32)
                                                    : BackdropBitmap.copy();
     if (BackdropBitmap.isNull())
@@ -503,7 +506,7 @@ void TFormMain::setCaptionText(const std::string &caption)
 
 void TFormMain::SetupBackdrop()
 {
-    BackdropBitmap = QImage(size(), QImage::Format_RGB32);
+    BackdropBitmap = QImage(ShowScreenSize(), QImage::Format_RGB32);
     BackdropBitmap.fill(Qt::black);
     TBackground painter(&BackdropBitmap, BackdropBitmap.width(), BackdropBitmap.height());
     painter.SetStyle(package_.BackdropStyle);

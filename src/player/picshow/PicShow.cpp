@@ -1,5 +1,6 @@
 #include "player/picshow/PicShow.h"
 
+#include "player/picshow/DevicePixels.h"
 #include "player/picshow/FrameWorker.h"
 #include "player/picshow/TransitionTable.h"
 
@@ -60,7 +61,11 @@ void TPicShow::SetDelay(int ms)
 
 QSize TPicShow::FrameSize() const
 {
-    return size().isEmpty() ? picture_.size() : size();
+    // Frames are in device pixels, one frame pixel to one screen pixel.
+    if (size().isEmpty())
+        return picture_.size();
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
 }
 
 bool TPicShow::Execute()
@@ -168,8 +173,9 @@ void TPicShow::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QImage &frame = busy_ && haveFrame_ ? display_ : shown_;
     const QRect area = event->rect();
-    if (frame.isNull() || frame.width() < width() || frame.height() < height())
+    const qreal ratio = devicePixelRatioF();
+    if (frame.isNull() || frame.width() < width() * ratio || frame.height() < height() * ratio)
         p.fillRect(area, Qt::black);
     if (!frame.isNull())
-        p.drawImage(area.topLeft(), frame, area);
+        DrawDevicePixels(p, area, frame, ratio);
 }

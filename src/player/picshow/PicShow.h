@@ -19,7 +19,8 @@ public:
     ~TPicShow() override;
 
     // The picture the next transition leads to. The view keeps its own copy; the player gives
-    // a picture of exactly the view's size, which the view draws at (0, 0) without scaling.
+    // a picture of exactly the view's size in device pixels, which the view draws at (0, 0)
+    // without scaling.
     void SetPicture(const QImage &picture);
     const QImage &Picture() const { return picture_; }
 

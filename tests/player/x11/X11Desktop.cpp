@@ -1,13 +1,14 @@
 #include "X11Desktop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
 
 #define DPY static_cast<Display *>(display_)
 
-X11Desktop::X11Desktop() : display_(XOpenDisplay(nullptr)) {}
+X11Desktop::X11Desktop(const char *displayName) : display_(XOpenDisplay(displayName)) {}
 
 X11Desktop::~X11Desktop()
 {
@@ -58,4 +59,34 @@ void X11Desktop::resetScreenSaver()
 {
     XResetScreenSaver(DPY);
     XSync(DPY, False);
+}
+
+uint64_t X11Desktop::createWindow(const QRect &geometry)
+{
+    const Window window = XCreateSimpleWindow(DPY, DefaultRootWindow(DPY), geometry.x(),
+                                              geometry.y(), geometry.width(), geometry.height(), 0,
+                                              0, BlackPixel(DPY, DefaultScreen(DPY)));
+    XMapRaised(DPY, window);
+    XSync(DPY, False);
+    return window;
+}
+
+void X11Desktop::destroyWindow(uint64_t window)
+{
+    XDestroyWindow(DPY, static_cast<Window>(window));
+    XSync(DPY, False);
+}
+
+QImage X11Desktop::capture(const QRect &rect) const
+{
+    XImage *image = XGetImage(DPY, DefaultRootWindow(DPY), rect.x(), rect.y(), rect.width(),
+                              rect.height(), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage result(rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x)
+            result.setPixel(x, y, 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu));
+    XDestroyImage(image);
+    return result;
 }

@@ -2,13 +2,18 @@
 // Reading and driving the X server directly, as a user's desktop would: the real pointer, real
 // key presses through XTest, and whether the server's screen saver may start. Xlib's macros stay
 // inside the .cpp.
+#include <QImage>
 #include <QPoint>
+#include <QRect>
+
+#include <cstdint>
 
 class X11Desktop {
 public:
     enum Key { Space, Escape, F10, AltLeft };
 
-    X11Desktop();
+    // The display named by DISPLAY, or the one given.
+    explicit X11Desktop(const char *displayName = nullptr);
     ~X11Desktop();
     X11Desktop(const X11Desktop &) = delete;
     X11Desktop &operator=(const X11Desktop &) = delete;
@@ -22,6 +27,13 @@ public:
     // Whether the server's screen saver is running now.
     bool screenSaverOn() const;
     void resetScreenSaver();
+
+    // A plain mapped window of the root window, as a screensaver daemon makes one for its
+    // display program; its id.
+    uint64_t createWindow(const QRect &geometry);
+    void destroyWindow(uint64_t window);
+    // What the screen shows in rect of the root window (device pixels).
+    QImage capture(const QRect &rect) const;
 
 private:
     void *display_;

@@ -1,0 +1,12 @@
+#pragma once
+// The one source of the show's screen size (SW x SH): the size its layout rules work in, in
+// device pixels whatever the desktop's scale factor. It is the primary screen's size, or that of
+// the window a screensaver daemon handed over (HostWindow); the show asks here and never cares
+// which.
+#include <QSize>
+
+QSize ShowScreenSize();
+// Device pixels per logical pixel of the show's windows.
+qreal ShowPixelRatio();
+// The show window's size in logical pixels, large enough to cover ShowScreenSize().
+QSize ShowWindowSize();

@@ -1,0 +1,128 @@
+// The show as a screensaver daemon's display program: a window of the test stands in for the
+// daemon's window; the real program draws into it, leaves input, the pointer and the server's
+// screen saver alone, and ends on SIGTERM or when the window is destroyed.
+#include "RunningProgram.h"
+#include "SaverOnDisk.h"
+#include "X11Desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+
+namespace {
+
+std::string hex(uint64_t id)
+{
+    std::ostringstream out;
+    out << "0x" << std::hex << id;
+    return out.str();
+}
+
+class DaemonWindow : public ::testing::Test, public SaverOnDisk {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.ok());
+        // Fitted to the window: a picture that covers the daemon's window whole.
+        addPicture(Qt::red, 200, 150);
+        package.ImageEnlargeFit = true;
+        program = write();
+    }
+
+    // The window shows the picture all over within a few seconds.
+    bool showsPicture(const QRect &window, int ms = 10000)
+    {
+        return WaitFor([&] { return AllNear(desktop.capture(window), Qt::red); }, ms);
+    }
+
+    X11Desktop desktop;
+    std::string program;
+};
+
+TEST_F(DaemonWindow, TwoInstancesDrawIntoTheirWindowsAndIgnoreInputUntilSigterm)
+{
+    const QRect left(40, 60, 400, 300), right(600, 400, 320, 240);
+    const uint64_t leftWindow = desktop.createWindow(left);
+    const uint64_t rightWindow = desktop.createWindow(right);
+    desktop.setScreenSaverTimeout(1);
+    const QPoint pointer(500, 500);
+    desktop.warpPointer(pointer);
+
+    // As xsecurelock starts its saver (decimal id in the environment) and as xscreensaver does
+    // (hexadecimal, "--root"); one instance per monitor may run at once.
+    RunningProgram first(program, {"-root"}, {{"XSCREENSAVER_WINDOW", std::to_string(leftWindow)}});
+    RunningProgram second(program, {"--root"}, {{"XSCREENSAVER_WINDOW", hex(rightWindow)}});
+    ASSERT_TRUE(showsPicture(left));
+    ASSERT_TRUE(showsPicture(right));
+    EXPECT_EQ(desktop.pointer(), pointer); // not parked
+
+    // Input belongs to the daemon: moves, clicks over the window and keys end nothing.
+    desktop.warpPointer(left.center());
+    desktop.warpPointer(left.center() + QPoint(40, 30));
+    desktop.pressKey(X11Desktop::Space);
+    desktop.pressKey(X11Desktop::Escape);
+    desktop.warpPointer(pointer);
+    WaitFor([] { return false; }, 500);
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(second.running());
+
+    // The server's screen saver is the daemon's too: not held off.
+    desktop.resetScreenSaver();
+    EXPECT_TRUE(WaitFor([&] { return desktop.screenSaverOn(); }, 4000));
+    desktop.resetScreenSaver();
+    desktop.setScreenSaverTimeout(0);
+
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.waitForExit(5000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(second.running());
+    second.signal(SIGTERM);
+    ASSERT_TRUE(second.waitForExit(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    desktop.destroyWindow(leftWindow);
+    desktop.destroyWindow(rightWindow);
+}
+
+TEST_F(DaemonWindow, WindowIdOptionAndTheEnvironmentAloneWork)
+{
+    const QRect area(100, 100, 256, 192);
+    // "-window-id" in hexadecimal with two dashes; the program ends when the window goes.
+    {
+        const uint64_t window = desktop.createWindow(area);
+        RunningProgram saver(program, {"--window-id", hex(window)}, {}, {"XSCREENSAVER_WINDOW"});
+        ASSERT_TRUE(showsPicture(area));
+        desktop.destroyWindow(window);
+        ASSERT_TRUE(saver.waitForExit(5000));
+        EXPECT_EQ(saver.exitCode(), 0);
+    }
+    // No argument at all, only the environment: a screen locker's way.
+    {
+        const uint64_t window = desktop.createWindow(area);
+        RunningProgram saver(program, {}, {{"XSCREENSAVER_WINDOW", std::to_string(window)}});
+        ASSERT_TRUE(showsPicture(area));
+        saver.signal(SIGTERM);
+        ASSERT_TRUE(saver.waitForExit(5000));
+        desktop.destroyWindow(window);
+    }
+}
+
+TEST_F(DaemonWindow, BadWindowIdsEndAtOnce)
+{
+    const uint64_t unused = desktop.createWindow(QRect(0, 0, 10, 10));
+    desktop.destroyWindow(unused); // an id that names no window now
+    const std::vector<std::vector<std::string>> cases = {
+        {"-window-id", "12x"},      {"-window-id"},       {"--window-id", "0"},
+        {"-window-id", hex(unused)}, {"-window-id=0x1g"},
+    };
+    for (const auto &args : cases) {
+        RunningProgram saver(program, args, {}, {"XSCREENSAVER_WINDOW"});
+        EXPECT_TRUE(saver.waitForExit(5000)) << args.back();
+        EXPECT_EQ(saver.exitCode(), 1) << args.back();
+    }
+    RunningProgram saver(program, {"-root"}, {{"XSCREENSAVER_WINDOW", "nonsense"}});
+    EXPECT_TRUE(saver.waitForExit(5000));
+    EXPECT_EQ(saver.exitCode(), 1);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// A screensaver as it is installed: a link named after it to the real program, with its package
+// and archive beside it.
+#include "../ShowFixture.h"
+
+#include <QColor>
+
+#include <filesystem>
+
+class SaverOnDisk : public ShowFixture {
+public:
+    // One archive image of the given colour and size; no transition, a long interval.
+    void addPicture(const QColor &color, int w, int h)
+    {
+        addArchiveImage(JpegOf(color, w, h), "");
+        package.ImageInterval = 60;
+    }
+    // Writes the package and the link; the path of the link.
+    std::string write()
+    {
+        WriteBytes(dir.file("Show.ssp"), package.Serialize());
+        std::filesystem::remove(dir.file("Show"));
+        std::filesystem::create_symlink(SCREENSAVER_BIN, dir.file("Show"));
+        return dir.file("Show");
+    }
+};
+
+inline bool Near(QRgb a, const QColor &b, int tolerance = 24)
+{
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+           std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+// True when every pixel of the image is near colour.
+inline bool AllNear(const QImage &image, const QColor &color)
+{
+    if (image.isNull())
+        return false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!Near(image.pixel(x, y), color))
+                return false;
+    return true;
+}
