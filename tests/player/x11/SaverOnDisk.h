@@ -10,9 +10,9 @@
 class SaverOnDisk : public ShowFixture {
 public:
     // One archive image of the given colour and size; no transition, a long interval.
-    void addPicture(const QColor &color, int w, int h)
+    void addPicture(const QColor &color, int w, int h, const std::string &caption = "")
     {
-        addArchiveImage(JpegOf(color, w, h), "");
+        addArchiveImage(JpegOf(color, w, h), caption);
         package.ImageInterval = 60;
     }
     // Writes the package and the link; the path of the link.

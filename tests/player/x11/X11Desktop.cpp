@@ -61,11 +61,13 @@ void X11Desktop::resetScreenSaver()
     XSync(DPY, False);
 }
 
-uint64_t X11Desktop::createWindow(const QRect &geometry)
+uint64_t X11Desktop::createWindow(const QRect &geometry, bool white)
 {
     const Window window = XCreateSimpleWindow(DPY, DefaultRootWindow(DPY), geometry.x(),
                                               geometry.y(), geometry.width(), geometry.height(), 0,
-                                              0, BlackPixel(DPY, DefaultScreen(DPY)));
+                                              0,
+                                              white ? WhitePixel(DPY, DefaultScreen(DPY))
+                                                    : BlackPixel(DPY, DefaultScreen(DPY)));
     XMapRaised(DPY, window);
     XSync(DPY, False);
     return window;

@@ -29,8 +29,8 @@ public:
     void resetScreenSaver();
 
     // A plain mapped window of the root window, as a screensaver daemon makes one for its
-    // display program; its id.
-    uint64_t createWindow(const QRect &geometry);
+    // display program, black or white; its id.
+    uint64_t createWindow(const QRect &geometry, bool white = false);
     void destroyWindow(uint64_t window);
     // What the screen shows in rect of the root window (device pixels).
     QImage capture(const QRect &rect) const;
