@@ -68,7 +68,7 @@ std::string ScheduleSelfDeletion(const std::string &programPath)
     return {};
 }
 
-std::string InstalledEntryPath(const std::string &keyName)
+std::string DataHomeFolder()
 {
     std::string dataHome;
     const char *xdg = std::getenv("XDG_DATA_HOME");
@@ -85,6 +85,14 @@ std::string InstalledEntryPath(const std::string &keyName)
             return {};
         dataHome = std::string(home) + "/.local/share";
     }
+    return dataHome;
+}
+
+std::string InstalledEntryPath(const std::string &keyName)
+{
+    const std::string dataHome = DataHomeFolder();
+    if (dataHome.empty())
+        return {};
     return dataHome + "/applications/" + keyName + ".desktop";
 }
 

@@ -17,6 +17,9 @@ std::string ScheduleSelfDeletion(const std::string &programPath);
 void RemoveInstalledEntry(const std::string &keyName);
 
 #ifndef _WIN32
+// The user's data folder: $XDG_DATA_HOME, or ~/.local/share when XDG_DATA_HOME is unset, empty
+// or relative. Empty when no home is known.
+std::string DataHomeFolder();
 // The desktop entry of keyName: $XDG_DATA_HOME/applications/<keyName>.desktop, with
 // ~/.local/share when XDG_DATA_HOME is unset, empty or relative. Empty when no home is known.
 std::string InstalledEntryPath(const std::string &keyName);

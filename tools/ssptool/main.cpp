@@ -1,9 +1,11 @@
 // ssptool: inspects, rewrites and builds screensaver packages.
 #include "Demo.h"
 #include "FileOutput.h"
+#include "Install.h"
 #include "Pack.h"
 #include "PackageFile.h"
 #include "ToolError.h"
+#include "platform/UninstallSteps.h"
 
 #include <QGuiApplication>
 
@@ -28,7 +30,10 @@ const char kUsage[] =
     "usage: ssptool info FILE.ssp                         print a package as JSON\n"
     "       ssptool resave IN.ssp OUT.ssp                 rewrite a package in the current version\n"
     "       ssptool pack [--player PATH] MANIFEST OUTDIR  build a screensaver from a manifest\n"
-    "       ssptool demo [--player PATH] OUTDIR           build the demo screensaver \"Demo\"\n";
+    "       ssptool demo [--player PATH] OUTDIR           build the demo screensaver \"Demo\"\n"
+    "       ssptool install PACKAGE.ssp [--prefix DIR]    install a screensaver for this user, playing\n"
+    "                                                     with DIR/bin/ScreenSaver (default: the\n"
+    "                                                     ScreenSaver beside ssptool, or --player PATH)\n";
 
 struct UsageError : ToolError {
     using ToolError::ToolError;
@@ -38,6 +43,8 @@ struct Arguments {
     std::string command;
     std::vector<std::string> operands;
     std::string player = kDefaultPlayer;
+    bool playerGiven = false;
+    std::string prefix;
 };
 
 Arguments parseArguments(int argc, char **argv)
@@ -52,8 +59,16 @@ Arguments parseArguments(int argc, char **argv)
             if (++i >= argc)
                 throw UsageError("--player needs a path");
             args.player = argv[i];
+            args.playerGiven = true;
         } else if (!optionsEnded && a.rfind("--player=", 0) == 0) {
             args.player = a.substr(9);
+            args.playerGiven = true;
+        } else if (!optionsEnded && a == "--prefix") {
+            if (++i >= argc)
+                throw UsageError("--prefix needs a folder");
+            args.prefix = argv[i];
+        } else if (!optionsEnded && a.rfind("--prefix=", 0) == 0) {
+            args.prefix = a.substr(9);
         } else if (!optionsEnded && (a == "-h" || a == "--help")) {
             args.command = "help";
             return args;
@@ -147,6 +162,38 @@ int runDemo(const Arguments &args)
     });
 }
 
+// The player an installation links to: --player, else DIR/bin/ScreenSaver for --prefix DIR,
+// else the ScreenSaver installed beside this ssptool, else the one of the build tree.
+fs::path installPlayer(const Arguments &args)
+{
+    if (args.playerGiven)
+        return fs::absolute(args.player);
+    if (!args.prefix.empty())
+        return fs::absolute(fs::path(args.prefix) / "bin" / "ScreenSaver");
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::is_regular_file(self.parent_path() / "ScreenSaver", ec))
+        return self.parent_path() / "ScreenSaver";
+    return fs::absolute(args.player);
+}
+
+int runInstall(const Arguments &args)
+{
+    expectOperands(args, 1);
+    const fs::path player = installPlayer(args);
+    const InstallResult r =
+        InstallScreensaver(fs::absolute(args.operands[0]), player, DataHomeFolder());
+    std::printf("installed %s in %s\n"
+                "settings: %s\n"
+                "uninstall: %s /u\n"
+                "add this line to the programs list of your screensaver daemon (~/.xscreensaver):\n"
+                "%s\n",
+                r.name.c_str(), r.folder.c_str(), r.desktopEntry.c_str(),
+                ShellQuoted(r.program.string()).c_str(),
+                r.daemonLine.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -165,6 +212,8 @@ int main(int argc, char **argv)
             return runPack(args);
         if (args.command == "demo")
             return runDemo(args);
+        if (args.command == "install")
+            return runInstall(args);
         throw UsageError(args.command.empty() ? "no command given"
                                               : "unknown command " + args.command);
     } catch (const UsageError &e) {

@@ -1,6 +1,7 @@
 // The uninstall flow on real files in a temporary folder, with the user's answers scripted and
 // the desktop entries in a temporary data folder.
 #include "app/UninstallFlow.h"
+#include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 #include "platform/UninstallSteps.h"
 
@@ -20,33 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets (or, with nullopt, unsets) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, const std::optional<std::string> &value) : name_(std::move(name))
-    {
-        if (const char *old = std::getenv(name_.c_str()))
-            old_ = old;
-        if (value)
-            ::setenv(name_.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name_.c_str());
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            ::unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 // Works in a folder for the life of the object, so that relative log lines land in it.
 class ScopedCurrentFolder {
