@@ -9,9 +9,13 @@
 QSize ShowScreenSize()
 {
     if (HostWindow != 0) {
-        const QSize size = DaemonWindowSize(HostWindow);
-        // A window destroyed meanwhile: the show is about to end; any size will do until then.
-        return size.isEmpty() ? QSize(1, 1) : size;
+        // Measured once: the backdrop is painted once at this size, and a window destroyed
+        // meanwhile (the show is about to end) must not change it.
+        static const QSize size = [] {
+            const QSize measured = DaemonWindowSize(HostWindow);
+            return measured.isEmpty() ? QSize(1, 1) : measured;
+        }();
+        return size;
     }
     return PrimaryScreenDeviceSize();
 }

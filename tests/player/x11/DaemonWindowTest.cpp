@@ -105,6 +105,15 @@ TEST_F(DaemonWindow, WindowIdOptionAndTheEnvironmentAloneWork)
         ASSERT_TRUE(saver.waitForExit(5000));
         desktop.destroyWindow(window);
     }
+    // "-root" without the environment: the root window, the whole screen.
+    {
+        RunningProgram saver(program, {"-root"}, {}, {"XSCREENSAVER_WINDOW"});
+        // The 4:3 picture fitted to 1280x1024 fills 1280x960 in the middle.
+        ASSERT_TRUE(showsPicture(QRect(0, 32, 1280, 960)));
+        saver.signal(SIGTERM);
+        ASSERT_TRUE(saver.waitForExit(5000));
+        EXPECT_EQ(saver.exitCode(), 0);
+    }
 }
 
 TEST_F(DaemonWindow, BadWindowIdsEndAtOnce)
