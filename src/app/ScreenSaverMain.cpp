@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
         if (RunMode != rmNone) {
             PrepareApplication();
             QApplication app(argc, argv);
+            std::error_code ignored;
             if (daemon.What != DaemonWindowChoice::NotADaemon) {
                 HostWindow = daemon.What == DaemonWindowChoice::RootWindow ? RootWindowId() : daemon.Id;
                 if (!IsDaemonWindow(HostWindow)) {
@@ -93,11 +95,18 @@ int main(int argc, char **argv)
                     package->Close();
                     return 1;
                 }
+                // Daemons start one instance per monitor at once: each gets a Temp of its own,
+                // so that none deletes or rewrites a file another one is reading.
+                TempFolder = JoinPath(TempFolder,
+                                      std::to_string(QCoreApplication::applicationPid()));
+                std::filesystem::create_directory(TempFolder, ignored);
             }
             std::optional<SingleInstanceLock> previewLock;
             // The factory shows its window as its mode requires.
             if (std::unique_ptr<QWidget> window = createModeWindow(*package, args, previewLock))
                 app.exec();
+            if (daemon.What != DaemonWindowChoice::NotADaemon)
+                std::filesystem::remove(TempFolder, ignored); // empty: copies are deleted after use
         }
     }
     package->Close();

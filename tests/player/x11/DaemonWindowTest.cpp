@@ -24,10 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(desktop.ok());
-        // Fitted to the window: a picture that covers the daemon's window whole.
-        addPicture(Qt::red, 200, 150);
         package.ImageEnlargeFit = true;
-        program = write();
     }
 
     // The window shows the picture all over within a few seconds.
@@ -42,6 +39,11 @@ protected:
 
 TEST_F(DaemonWindow, TwoInstancesDrawIntoTheirWindowsAndIgnoreInputUntilSigterm)
 {
+    // A 2:1 picture fitted to 4:3 windows leaves bands of the backdrop above and below; both
+    // instances copy the backdrop out of the archive at the same moment.
+    addPicture(Qt::red, 200, 100);
+    addBackdrop(Qt::blue);
+    program = write();
     const QRect left(40, 60, 400, 300), right(600, 400, 320, 240);
     const uint64_t leftWindow = desktop.createWindow(left);
     const uint64_t rightWindow = desktop.createWindow(right);
@@ -53,8 +55,12 @@ TEST_F(DaemonWindow, TwoInstancesDrawIntoTheirWindowsAndIgnoreInputUntilSigterm)
     // (hexadecimal, "--root"); one instance per monitor may run at once.
     RunningProgram first(program, {"-root"}, {{"XSCREENSAVER_WINDOW", std::to_string(leftWindow)}});
     RunningProgram second(program, {"--root"}, {{"XSCREENSAVER_WINDOW", hex(rightWindow)}});
-    ASSERT_TRUE(showsPicture(left));
-    ASSERT_TRUE(showsPicture(right));
+    for (const QRect &window : {left, right}) {
+        const int band = window.height() / 6; // (300 - 200) / 2 of 300, (240 - 160) / 2 of 240
+        EXPECT_TRUE(showsPicture(window.adjusted(0, band + 2, 0, -band - 2)));
+        EXPECT_TRUE(AllNear(desktop.capture(window.adjusted(0, 0, 0, -window.height() + band - 2)),
+                            Qt::blue));
+    }
     EXPECT_EQ(desktop.pointer(), pointer); // not parked
 
     // Input belongs to the daemon: moves, clicks over the window and keys end nothing.
@@ -80,12 +86,16 @@ TEST_F(DaemonWindow, TwoInstancesDrawIntoTheirWindowsAndIgnoreInputUntilSigterm)
     second.signal(SIGTERM);
     ASSERT_TRUE(second.waitForExit(5000));
     EXPECT_EQ(second.exitCode(), 0);
+    // Each instance's own copies went with it.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("Temp")));
     desktop.destroyWindow(leftWindow);
     desktop.destroyWindow(rightWindow);
 }
 
 TEST_F(DaemonWindow, WindowIdOptionAndTheEnvironmentAloneWork)
 {
+    addPicture(Qt::red, 200, 150); // 4:3, fitted: covers the window whole
+    program = write();
     const QRect area(100, 100, 256, 192);
     // "-window-id" in hexadecimal with two dashes; the program ends when the window goes.
     {
@@ -118,6 +128,8 @@ TEST_F(DaemonWindow, WindowIdOptionAndTheEnvironmentAloneWork)
 
 TEST_F(DaemonWindow, BadWindowIdsEndAtOnce)
 {
+    addPicture(Qt::red, 20, 15);
+    program = write();
     const uint64_t unused = desktop.createWindow(QRect(0, 0, 10, 10));
     desktop.destroyWindow(unused); // an id that names no window now
     const std::vector<std::vector<std::string>> cases = {

@@ -15,6 +15,18 @@ public:
         addArchiveImage(JpegOf(color, w, h), caption);
         package.ImageInterval = 60;
     }
+    // A backdrop picture stored in the archive, stretched over the screen.
+    void addBackdrop(const QColor &color)
+    {
+        const std::vector<uint8_t> jpeg = JpegOf(color, 64, 48);
+        package.BackdropStyle = 2;
+        package.BackdropLayout = 0;
+        package.BackdropFile = "back.jpg";
+        package.BackdropOffset = int32_t(archive.size());
+        package.BackdropSize = int32_t(jpeg.size());
+        archive.insert(archive.end(), jpeg.begin(), jpeg.end());
+        WriteBytes(ArchivePath, archive);
+    }
     // Writes the package and the link; the path of the link.
     std::string write()
     {
