@@ -489,7 +489,8 @@ void TFormMain::placeCaption()
         break;
     case CaptionDock::DesignPlace:
         LabelCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        LabelCaption->move(kCaptionDesignLeft, kCaptionDesignTop);
+        LabelCaption->move(
+            ToWindowRect(QRect(kCaptionDesignLeft, kCaptionDesignTop, 0, 0)).topLeft());
         LabelCaption->adjustSize();
         break;
     }

@@ -32,3 +32,12 @@ QSize ShowWindowSize()
     return QSize(int(std::ceil(device.width() / ratio - 1e-9)),
                  int(std::ceil(device.height() / ratio - 1e-9)));
 }
+
+QRect ToWindowRect(const QRect &device)
+{
+    const qreal ratio = ShowPixelRatio();
+    const QPoint topLeft(qRound(device.x() / ratio), qRound(device.y() / ratio));
+    const QPoint end(qRound((device.x() + device.width()) / ratio),
+                     qRound((device.y() + device.height()) / ratio));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}

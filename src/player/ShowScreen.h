@@ -3,6 +3,7 @@
 // device pixels whatever the desktop's scale factor. It is the primary screen's size, or that of
 // the window a screensaver daemon handed over (HostWindow); the show asks here and never cares
 // which.
+#include <QRect>
 #include <QSize>
 
 QSize ShowScreenSize();
@@ -10,3 +11,5 @@ QSize ShowScreenSize();
 qreal ShowPixelRatio();
 // The show window's size in logical pixels, large enough to cover ShowScreenSize().
 QSize ShowWindowSize();
+// A place on the show's screen in device pixels, as the show window's widgets are placed.
+QRect ToWindowRect(const QRect &device);
