@@ -23,7 +23,43 @@ QRect areaOf(const QImage &image, const QColor &color)
     return box;
 }
 
-class Screens : public ::testing::Test, public SaverOnDisk {};
+class Screens : public ::testing::Test, public SaverOnDisk {
+protected:
+    struct Look {
+        QRect picture;     // where the yellow picture stands
+        int captionHeight; // of the white caption text at the bottom left
+    };
+
+    // A 320x240 picture, not fitted, with a caption at the bottom left.
+    std::string writeSaver()
+    {
+        addPicture(Qt::yellow, 320, 240, "Caption");
+        package.ImageEnlargeFit = false;
+        package.CaptionLocation = 4;
+        package.CaptionFont = TCaptionFont{"DejaVu Sans", 0x00FFFFFF, 0, 20, 0};
+        return write();
+    }
+
+    // Runs the show with env on the display of desktop until the picture stands centred in
+    // device pixels, and ends it.
+    Look look(X11Desktop &desktop, const std::string &program,
+              const std::vector<std::pair<std::string, std::string>> &env, const char *shot)
+    {
+        RunningProgram show(program, {"/s"}, env, {"QT_SCALE_FACTOR"});
+        QImage screen;
+        WaitFor([&] {
+            screen = desktop.capture(QRect(0, 0, 1280, 1024));
+            return areaOf(screen, Qt::yellow) == QRect(480, 392, 320, 240);
+        }, 10000);
+        if (const char *out = std::getenv("SS_SHOT_DIR"))
+            screen.save(QString("%1/%2.png").arg(out, shot));
+        const QRect caption = areaOf(screen.copy(0, 800, 640, 224), Qt::white);
+        show.signal(SIGTERM);
+        EXPECT_TRUE(show.waitForExit(5000));
+        EXPECT_LE(caption.x(), 4);
+        return {areaOf(screen, Qt::yellow), caption.height()};
+    }
+};
 
 // The show lays out in device pixels whatever the scale factor; only the caption's font grows
 // with the desktop's scale.
@@ -31,34 +67,33 @@ TEST_F(Screens, ScaleFactorTwoShowsPicturesPixelForPixel)
 {
     X11Desktop desktop;
     ASSERT_TRUE(desktop.ok());
-    addPicture(Qt::yellow, 320, 240, "Caption");
-    package.ImageEnlargeFit = false;
-    package.CaptionLocation = 4; // bottom left
-    package.CaptionFont = TCaptionFont{"DejaVu Sans", 0x00FFFFFF, 0, 20, 0};
-    const std::string program = write();
-    const QRect screen(0, 0, 1280, 1024);
+    const std::string program = writeSaver();
+    const Look normal = look(desktop, program, {}, "show-scale-1");
+    const Look doubled = look(desktop, program, {{"QT_SCALE_FACTOR", "2"}}, "show-scale-2");
+    EXPECT_EQ(normal.picture, QRect(480, 392, 320, 240));
+    EXPECT_EQ(doubled.picture, QRect(480, 392, 320, 240));
+    EXPECT_GT(normal.captionHeight, 8);
+    EXPECT_NEAR(doubled.captionHeight, 2 * normal.captionHeight, 3);
+}
 
-    int captionHeight[2] = {};
-    for (int scale : {1, 2}) {
-        SCOPED_TRACE(scale);
-        RunningProgram show(program, {"/s"}, {{"QT_SCALE_FACTOR", std::to_string(scale)}});
-        QImage shot;
-        ASSERT_TRUE(WaitFor([&] {
-            shot = desktop.capture(screen);
-            return areaOf(shot, Qt::yellow) == QRect(480, 392, 320, 240);
-        }, 10000)) << "yellow at " << areaOf(shot, Qt::yellow).x() << "," << areaOf(shot, Qt::yellow).y()
-                   << " " << areaOf(shot, Qt::yellow).width() << "x" << areaOf(shot, Qt::yellow).height();
-        if (const char *out = std::getenv("SS_SHOT_DIR"))
-            shot.save(QString("%1/show-scale-%2.png").arg(out).arg(scale));
-        // The caption's white text stands at the bottom left.
-        const QRect caption = areaOf(shot.copy(0, 800, 640, 224), Qt::white);
-        EXPECT_FALSE(caption.isEmpty());
-        EXPECT_LE(caption.x(), 4);
-        captionHeight[scale - 1] = caption.height();
-        show.signal(SIGTERM);
-        ASSERT_TRUE(show.waitForExit(5000));
-    }
-    EXPECT_NEAR(captionHeight[1], 2 * captionHeight[0], 3);
+// A 200 % desktop set through the X resources, as desktop settings set it.
+TEST_F(Screens, XftDpi192ShowsPicturesPixelForPixel)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.ok());
+    X11Desktop desktop(server.display().c_str());
+    ASSERT_TRUE(desktop.ok());
+    const std::string program = writeSaver();
+    const Look normal = look(desktop, program, {{"DISPLAY", server.display()}}, "show-dpi-96");
+    WriteBytes(dir.file("resources"), {'X', 'f', 't', '.', 'd', 'p', 'i', ':', ' ', '1', '9', '2', '\n'});
+    const ProcessResult merged = RunProcess(
+        "/usr/bin/xrdb", {"-display", server.display(), "-nocpp", "-merge", dir.file("resources")});
+    ASSERT_EQ(merged.exitCode, 0) << merged.err;
+    const Look doubled = look(desktop, program, {{"DISPLAY", server.display()}}, "show-dpi-192");
+    EXPECT_EQ(normal.picture, QRect(480, 392, 320, 240));
+    EXPECT_EQ(doubled.picture, QRect(480, 392, 320, 240));
+    EXPECT_GT(normal.captionHeight, 8);
+    EXPECT_NEAR(doubled.captionHeight, 2 * normal.captionHeight, 3);
 }
 
 // Every other monitor is black during the show, and the pointer moving there ends it.
