@@ -3,6 +3,7 @@
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "app/StartUp.h"
 #include "player/FormMain.h"
+#include "player/ShowScreen.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -75,6 +76,8 @@ void BM_ComposeImage4000x3000Fit1920x1080(benchmark::State &state)
     item.Kind = mkImage;
     item.Offset = 0;
     item.Size = f.jpegSize;
+    if (ShowScreenSize() != QSize(1920, 1080))
+        state.SkipWithError("the screen is not 1920x1080");
     TFormMain window(package);
     window.resize(1920, 1080);
     window.BackdropBitmap = QImage(1920, 1080, QImage::Format_RGB32);
@@ -110,7 +113,13 @@ BENCHMARK(BM_VipsThumbnailAnchor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The show composes at the primary screen's size: an offscreen screen of 1920x1080.
+    const std::string screenConfig =
+        (std::filesystem::temp_directory_path() / "compose_bench_screen.json").string();
+    std::ofstream(screenConfig) << R"({"screens": [{"name": "bench", "x": 0, "y": 0,)"
+                                   R"( "width": 1920, "height": 1080}]})";
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screenConfig.c_str());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
