@@ -115,6 +115,16 @@ TEST_F(DaemonWindow, WindowIdOptionAndTheEnvironmentAloneWork)
         ASSERT_TRUE(saver.waitForExit(5000));
         desktop.destroyWindow(window);
     }
+    // On a 200 % desktop our window still covers the daemon's whole.
+    {
+        const uint64_t window = desktop.createWindow(area);
+        RunningProgram saver(program, {"-window-id", std::to_string(window)},
+                             {{"QT_SCALE_FACTOR", "2"}}, {"XSCREENSAVER_WINDOW"});
+        ASSERT_TRUE(showsPicture(area));
+        saver.signal(SIGTERM);
+        ASSERT_TRUE(saver.waitForExit(5000));
+        desktop.destroyWindow(window);
+    }
     // "-root" without the environment: the root window, the whole screen.
     {
         RunningProgram saver(program, {"-root"}, {}, {"XSCREENSAVER_WINDOW"});
