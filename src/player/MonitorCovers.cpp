@@ -29,7 +29,8 @@ bool TMonitorCovers::eventFilter(QObject *watched, QEvent *event)
             for (QWidget *cover : covers_)
                 cover->show();
             show_->activateWindow();
-        } else if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+        } else if (event->type() == QEvent::Hide) {
+            // Not on Close: the show refuses a close it did not ask for and stays.
             for (QWidget *cover : covers_)
                 cover->hide();
         }
