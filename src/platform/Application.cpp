@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 #include <unistd.h>
 
@@ -8,4 +10,6 @@ void PrepareApplication()
     // Chromium, behind the Flash back end, refuses to start its sandbox as root.
     if (::geteuid() == 0)
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    // The web engine, when a show needs it, shares the application's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
