@@ -1,6 +1,6 @@
 #include "DisplayRect.h"
 
-#include <algorithm>
+#include <cstdint>
 
 TRect DisplayRect(int32_t w, int32_t h, int32_t displaySize, int32_t screenW, int32_t screenH)
 {
@@ -9,7 +9,11 @@ TRect DisplayRect(int32_t w, int32_t h, int32_t displaySize, int32_t screenW, in
     int32_t bw, bh;
     switch (displaySize) {
     case 0: bw = w; bh = h; break;
-    case 1: bw = int32_t(std::min<int64_t>(2LL * w, INT32_MAX)); bh = int32_t(std::min<int64_t>(2LL * h, INT32_MAX)); break;
+    case 1:
+        // A size too large to double is already larger than any screen: the same box shape.
+        bw = w > INT32_MAX / 2 || h > INT32_MAX / 2 ? w : 2 * w;
+        bh = w > INT32_MAX / 2 || h > INT32_MAX / 2 ? h : 2 * h;
+        break;
     case 2: bw = w / 2; bh = h / 2; break;
     case 3: bw = screenW / 4; bh = screenH / 4; break;
     case 4: bw = screenW / 2; bh = screenH / 2; break;
