@@ -4,7 +4,8 @@
 // page is treated as untrusted too: it may load nothing but its own host page and the Ruffle
 // files (every other request, file or network, is blocked), it cannot navigate, open windows,
 // download, ask for permissions or show dialogs, its content security policy forbids eval, and
-// what it reports back is parsed as plain numbers.
+// what it reports back is parsed as plain numbers. (Ruffle's own allowNetworking switch cannot be
+// used: any value but "all" also turns off the ExternalInterface that reports the frame.)
 #include "FlashEngine.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ const char kHostPage[] = R"HTML(<!DOCTYPE html>
     publicPath: "@RUFFLE@/", polyfills: false, autoplay: "off", unmuteOverlay: "hidden",
     splashScreen: false, contextMenu: "off", menu: false, letterbox: "on",
     warnOnUnsupportedContent: false, favorFlash: false, allowScriptAccess: true,
-    openUrlMode: "deny", allowNetworking: "none", allowFullscreen: false, scale: "showAll",
+    openUrlMode: "deny", allowFullscreen: false, scale: "showAll",
     preferredRenderer: "canvas", logLevel: "error", showSwfDownload: false
   };
   let player = null, r = null;

@@ -99,6 +99,11 @@ std::vector<uint8_t> WriteSwf(const SwfMovieSpec &spec)
                                  lerp(s.FromX, s.ToX, f, spec.Frames) * kTwips,
                                  lerp(s.FromY, s.ToY, f, spec.Frames) * kTwips));
         }
+        if (f == 0 && !spec.FirstFrameActions.empty()) {
+            std::vector<uint8_t> actions = spec.FirstFrameActions;
+            actions.push_back(swf::ActionEnd);
+            body.tag(swf::TagDoAction, actions);
+        }
         if (spec.StopAtEnd && f == spec.Frames - 1)
             body.tag(swf::TagDoAction, {swf::ActionStop, swf::ActionEnd});
         body.tag(swf::TagShowFrame, {});

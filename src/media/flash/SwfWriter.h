@@ -24,6 +24,9 @@ struct SwfMovieSpec {
     bool Compressed = false;     // "CWS": zlib after the first 8 bytes
     // Declared in the header but not written: for movies that claim more than they hold.
     int32_t DeclaredFrames = -1; // -1: the real count
+    // AVM1 actions run in the first frame (without the closing ActionEnd), for tests of what a
+    // movie may try.
+    std::vector<uint8_t> FirstFrameActions;
 };
 
 std::vector<uint8_t> WriteSwf(const SwfMovieSpec &spec);
