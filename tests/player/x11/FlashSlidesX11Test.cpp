@@ -154,4 +154,30 @@ TEST_F(FlashSlidesOnX11, EveryMovieEndsAndTheShowGoesOn)
     FlashAvailable = false;
 }
 
+TEST_F(FlashSlidesOnX11, AMovieThatTakesTheMouseHasThePointerUntilItEnds)
+{
+    FlashAvailable = true;
+    WriteBytes(dir.file("stop.swf"), MovingSquareSwf({8, 18, true}));
+    addFlash(locExternal, dir.file("stop.swf"));
+    addArchiveImage(JpegOf(Qt::blue, 120, 90), "after");
+    package.AutoFlip = true;
+    package.FlashAllowMouse = true;
+    package.ImageInterval = 60;
+
+    auto window = std::make_unique<TFormMain>(package);
+    window->showFullScreen();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->FlashView->CurrentFrame() > 3; },
+                        30000));
+    EXPECT_TRUE(window->FlashOwnsMouse());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "pointer events must reach the movie";
+    EXPECT_EQ(window->FlashView->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(QWidget::keyboardGrabber(), window.get()) << "keys still go to the show";
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 1; }, 15000));
+    EXPECT_FALSE(window->FlashOwnsMouse());
+    EXPECT_EQ(QWidget::mouseGrabber(), window.get()) << "the show takes the pointer back";
+    window->RequestClose();
+    WaitFor([&] { return !window->isVisible(); });
+    FlashAvailable = false;
+}
+
 } // namespace
