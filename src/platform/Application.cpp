@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <unistd.h>
 
-void PrepareApplication()
+void PrepareApplication(bool webEngine)
 {
     // Chromium, behind the Flash back end, refuses to start its sandbox as root.
     if (::geteuid() == 0)
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The web engine, when a show needs it, shares the application's GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (webEngine)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

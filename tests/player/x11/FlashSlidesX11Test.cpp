@@ -19,7 +19,7 @@ namespace {
 // As start-up does before the application object exists (the web engine's GL contexts, and its
 // sandbox off when running as root).
 const bool prepared = [] {
-    PrepareApplication();
+    PrepareApplication(true);
     return true;
 }();
 
