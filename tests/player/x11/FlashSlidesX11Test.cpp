@@ -6,10 +6,12 @@
 #include "common/SwfFixtures.h"
 #include "media/ShockwaveFlash.h"
 #include "media/flash/SwfFormat.h"
+#include "player/DisplayRect.h"
 #include "player/FlashRules.h"
 #include "platform/Application.h"
 
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -54,6 +56,34 @@ std::vector<uint8_t> reachOutActions(const std::string &url)
     w.cstring(url);
     w.cstring("_blank");
     return w.bytes;
+}
+
+// Counts the mouse moves that reach one widget (after the application-wide filters).
+class MoveCounter : public QObject {
+public:
+    int moves = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        moves += event->type() == QEvent::MouseMove;
+        return false;
+    }
+};
+
+// Sends a mouse move to every widget inside the view; how many of them got it.
+int movesReachingTheMovie(TShockwaveFlash *view)
+{
+    MoveCounter counter;
+    const auto children = view->findChildren<QWidget *>();
+    for (QWidget *w : children)
+        w->installEventFilter(&counter);
+    for (QWidget *w : children) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+    }
+    for (QWidget *w : children)
+        w->removeEventFilter(&counter);
+    return counter.moves;
 }
 
 class FlashSlidesOnX11 : public ::testing::Test, public ShowFixture {
@@ -118,6 +148,7 @@ TEST_F(FlashSlidesOnX11, EveryMovieEndsAndTheShowGoesOn)
     QElapsedTimer clock;
     clock.start();
     bool hiddenBeforeImage = false;
+    int movesSeen = -1;
     ASSERT_TRUE(WaitFor(
         [&] {
             entered.try_emplace(window->CurrentIndex, clock.elapsed());
@@ -125,6 +156,8 @@ TEST_F(FlashSlidesOnX11, EveryMovieEndsAndTheShowGoesOn)
                 std::max(highestFrame[window->CurrentIndex], view->CurrentFrame());
             if (window->CurrentIndex == 5)
                 hiddenBeforeImage = view->isHidden();
+            if (window->CurrentIndex == 2 && !view->isHidden() && movesSeen < 0)
+                movesSeen = movesReachingTheMovie(view);
             return window->CurrentIndex == 5;
         },
         60000))
@@ -144,6 +177,10 @@ TEST_F(FlashSlidesOnX11, EveryMovieEndsAndTheShowGoesOn)
     EXPECT_GE(entered[5] - entered[4], 1400);
     EXPECT_EQ(window->FlashView, view) << "one view for every Flash item";
     EXPECT_TRUE(hiddenBeforeImage);
+    EXPECT_EQ(movesSeen, 0) << "without FlashAllowMouse the movie gets no mouse input";
+    // 1/2 Screen of a 320 x 240 movie, centred: 640 x 480 on the tests' 1280 x 1024 screen.
+    const TRect r = DisplayRect(320, 240, 4, window->width(), window->height());
+    EXPECT_EQ(view->geometry(), QRect(r.Left, r.Top, r.Width(), r.Height()));
     EXPECT_EQ(LastFlashFrame, 0);
     EXPECT_EQ(movieServer.requests, 1);
     EXPECT_EQ(leakServer.requests, 0) << "the movie reached a server";
@@ -162,6 +199,7 @@ TEST_F(FlashSlidesOnX11, AMovieThatTakesTheMouseHasThePointerUntilItEnds)
     addArchiveImage(JpegOf(Qt::blue, 120, 90), "after");
     package.AutoFlip = true;
     package.FlashAllowMouse = true;
+    package.FlashRandomPosition = true;
     package.ImageInterval = 60;
 
     auto window = std::make_unique<TFormMain>(package);
@@ -171,6 +209,11 @@ TEST_F(FlashSlidesOnX11, AMovieThatTakesTheMouseHasThePointerUntilItEnds)
     EXPECT_TRUE(window->FlashOwnsMouse());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "pointer events must reach the movie";
     EXPECT_EQ(window->FlashView->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_GT(movesReachingTheMovie(window->FlashView), 0);
+    // Original size at a random place that lies wholly on the screen.
+    const QRect placed = window->FlashView->geometry();
+    EXPECT_EQ(placed.size(), QSize(320, 240));
+    EXPECT_TRUE(window->rect().contains(placed)) << placed.x() << "," << placed.y();
     EXPECT_EQ(QWidget::keyboardGrabber(), window.get()) << "keys still go to the show";
     ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 1; }, 15000));
     EXPECT_FALSE(window->FlashOwnsMouse());
