@@ -103,6 +103,9 @@ int latency(int argc, char **argv)
     }
     TMulitFile pkg;
     std::vector<uint8_t> archive;
+    // The show opens with a picture, as most do; the engine starts meanwhile.
+    addArchived(pkg, archive, jpeg(0), mkImage, "first.jpg", 1920, 1080);
+    pkg.ImageInterval = 4;
     const int movies = 6;
     for (int i = 0; i < movies; ++i)
         addArchived(pkg, archive, movie(kColours[i]), mkFlash, "m" + std::to_string(i) + ".swf", 320, 240);
@@ -126,12 +129,12 @@ int latency(int argc, char **argv)
             sinceStart.start();
             waiting = true;
         }
-        if (!waiting || !window.FlashView)
+        if (!waiting || !window.FlashView || index < 1)
             continue;
         const QRect r = window.FlashView->geometry();
         const QImage shot = screen->grabWindow(0, r.center().x(), r.bottom() - 10, 1, 1).toImage();
         const QRgb c = shot.pixel(0, 0);
-        const uint32_t want = kColours[index];
+        const uint32_t want = kColours[index - 1];
         if (std::abs(qRed(c) - int(want >> 16 & 0xFF)) < 24 && std::abs(qGreen(c) - int(want >> 8 & 0xFF)) < 24 &&
             std::abs(qBlue(c) - int(want & 0xFF)) < 24) {
             ms.push_back(sinceStart.nsecsElapsed() / 1e6);
@@ -142,7 +145,8 @@ int latency(int argc, char **argv)
         std::printf("no movie reached the screen\n");
         return 1;
     }
-    std::printf("first Flash item: start to first frame on screen %.0f ms\n", ms[0]);
+    std::printf("first Flash item (after a 4 s picture): start to first frame on screen %.0f ms\n",
+                ms[0]);
     std::vector<double> later(ms.begin() + 1, ms.end());
     std::sort(later.begin(), later.end());
     if (!later.empty())

@@ -76,6 +76,7 @@ const char kHostPage[] = R"HTML(<!DOCTYPE html>
     player.addEventListener("loadeddata", () => {
       loaded = true;
       if (rewinding) { rewinding = false; r.suspend(); return; }
+      if (id === 0) { announce(); return; }
       say("ready " + id);
       if (wantPlay) start();
     });
@@ -116,7 +117,13 @@ const char kHostPage[] = R"HTML(<!DOCTYPE html>
     else f = Math.min(Math.floor(playTime() * rate / 1000), frames - 1) + 1;
     if (f !== shown) { shown = f; say("frame " + id + " " + f); }
   }, 100);
-  say("page");
+  // An empty movie (load 0, never reported) compiles Ruffle's wasm while the view still waits
+  // hidden, so that the show's first movie starts as fast as the later ones; the page takes
+  // movies once it has loaded (or after a while in any case).
+  let announced = false;
+  function announce() { if (!announced) { announced = true; say("page"); } }
+  window.sspLoad(0, "RldTCBEAAAAAAAwBAEAAAAA=", 2, 12, 1);
+  setTimeout(announce, 6000);
 })();
 </script></body></html>
 )HTML";
@@ -310,7 +317,8 @@ private:
             // Deferred: events never arrive from inside an operation.
             QTimer::singleShot(0, view_, [this] { sendPending(); });
         } else if (parts.size() == 2 && parts[0] == QLatin1String("ready")) {
-            if (parts[1].toInt(&ok1) == loadId_ && ok1 && !loadedReported_.contains(loadId_)) {
+            if (parts[1].toInt(&ok1) == loadId_ && ok1 && loadId_ > 0 &&
+                !loadedReported_.contains(loadId_)) {
                 loadedReported_ = {loadId_};
                 if (events_.Loaded)
                     events_.Loaded();
