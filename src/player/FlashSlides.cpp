@@ -4,14 +4,12 @@
 
 #include "DisplayRect.h"
 #include "FlashRules.h"
-#include "PlayerRandom.h"
 #include "SlideLayout.h"
 #include "WebFetcher.h"
 #include "app/StartUp.h"
 #include "media/ShockwaveFlash.h"
 #include "platform/ShowSession.h"
 
-#include <QFile>
 
 namespace {
 

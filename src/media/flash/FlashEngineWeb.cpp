@@ -317,9 +317,8 @@ private:
             // Deferred: events never arrive from inside an operation.
             QTimer::singleShot(0, view_, [this] { sendPending(); });
         } else if (parts.size() == 2 && parts[0] == QLatin1String("ready")) {
-            if (parts[1].toInt(&ok1) == loadId_ && ok1 && loadId_ > 0 &&
-                !loadedReported_.contains(loadId_)) {
-                loadedReported_ = {loadId_};
+            if (parts[1].toInt(&ok1) == loadId_ && ok1 && loadId_ > reportedLoad_) {
+                reportedLoad_ = loadId_;
                 if (events_.Loaded)
                     events_.Loaded();
             }
@@ -342,7 +341,8 @@ private:
     bool pageReady_ = false;
     int loadId_ = 0;
     int moviesInPage_ = 0;
-    QList<int> loadedReported_;
+    int reportedLoad_ = 0; // the latest load whose Loaded event was given
+
     QString pending_;
     QStringList afterLoad_;
 };
