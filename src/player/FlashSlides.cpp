@@ -79,10 +79,12 @@ void TFormMain::StartFlashItem(const TItemRecord &item)
                             FlashView->SetMovie(file);
                             FlashView->Play();
                         });
+                // Nothing to play: the show goes on at once.
+                connect(flashFetcher_.get(), &WebFetcher::OnError, this, &TFormMain::endFlashItem);
             }
             flashFetcher_->Cancel();
             flashFetcher_->URL = QString::fromStdString(item.FileName);
-            flashFetcher_->GetFile(); // a failed fetch ends the item by the load time-out
+            flashFetcher_->GetFile();
         } else {
             FlashView->SetMovie(QString::fromStdString(resolveMoviePath(item)));
             FlashView->Play();
@@ -118,6 +120,8 @@ void TFormMain::TimerCheckTimer()
 
 void TFormMain::endFlashItem()
 {
+    if (closing_)
+        return;
     flashWatchdog_.stop();
     TimerCheck.stop();
     if (flashFetcher_)

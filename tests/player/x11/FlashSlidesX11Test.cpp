@@ -132,7 +132,11 @@ TEST_F(FlashSlidesOnX11, EveryMovieEndsAndTheShowGoesOn)
     // 4: compressed, version 10, ending in stop(), on disk.
     WriteBytes(dir.file("packed.swf"), MovingSquareSwf({10, 18, true, true, false, 12}));
     addFlash(locExternal, dir.file("packed.swf"));
-    // 5: the last image.
+    // 5: a web movie that is not there.
+    TestHttpServer missingServer;
+    missingServer.status = 404;
+    addFlash(locWeb, missingServer.url("/gone.swf").toStdString());
+    // 6: the last image.
     addArchiveImage(JpegOf(Qt::blue, 120, 90), "last");
     package.AutoFlip = true;
     package.FlashDisplaySize = 4; // 1/2 Screen
@@ -154,15 +158,15 @@ TEST_F(FlashSlidesOnX11, EveryMovieEndsAndTheShowGoesOn)
             entered.try_emplace(window->CurrentIndex, clock.elapsed());
             highestFrame[window->CurrentIndex] =
                 std::max(highestFrame[window->CurrentIndex], view->CurrentFrame());
-            if (window->CurrentIndex == 5)
+            if (window->CurrentIndex == 6)
                 hiddenBeforeImage = view->isHidden();
             if (window->CurrentIndex == 2 && !view->isHidden() && movesSeen < 0)
                 movesSeen = movesReachingTheMovie(view);
-            return window->CurrentIndex == 5;
+            return window->CurrentIndex == 6;
         },
         60000))
         << "the show stopped at item " << window->CurrentIndex;
-    for (int i = 0; i <= 5; ++i)
+    for (int i = 0; i <= 6; ++i)
         EXPECT_TRUE(entered.count(i)) << "item " << i << " was never shown";
     // Times are read between event-loop turns, so the bounds keep a margin: what they tell apart
     // is an end by the time-out or by the movie's length from an end at the first poll.
@@ -177,6 +181,8 @@ TEST_F(FlashSlidesOnX11, EveryMovieEndsAndTheShowGoesOn)
     EXPECT_GE(entered[3] - entered[2], 1500) << "the looping movie plays one loop";
     EXPECT_GE(entered[4] - entered[3], 1100);
     EXPECT_GE(entered[5] - entered[4], 1100);
+    EXPECT_LT(entered[6] - entered[5], kFlashLoadTimeoutMs / 2) << "a failed fetch moves on at once";
+    EXPECT_EQ(missingServer.requests, 1);
     EXPECT_EQ(window->FlashView, view) << "one view for every Flash item";
     EXPECT_TRUE(hiddenBeforeImage);
     EXPECT_EQ(movesSeen, 0) << "without FlashAllowMouse the movie gets no mouse input";
