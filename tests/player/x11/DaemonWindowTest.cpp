@@ -30,7 +30,7 @@ protected:
     // The window shows the picture all over within a few seconds.
     bool showsPicture(const QRect &window, int ms = 10000)
     {
-        return WaitFor([&] { return AllNear(desktop.capture(window), Qt::red); }, ms);
+        return WaitFor([&] { return AllNear(desktop.grab(window), Qt::red); }, ms);
     }
 
     X11Desktop desktop;
@@ -58,7 +58,7 @@ TEST_F(DaemonWindow, TwoInstancesDrawIntoTheirWindowsAndIgnoreInputUntilSigterm)
     for (const QRect &window : {left, right}) {
         const int band = window.height() / 6; // (300 - 200) / 2 of 300, (240 - 160) / 2 of 240
         EXPECT_TRUE(showsPicture(window.adjusted(0, band + 2, 0, -band - 2)));
-        EXPECT_TRUE(AllNear(desktop.capture(window.adjusted(0, 0, 0, -window.height() + band - 2)),
+        EXPECT_TRUE(AllNear(desktop.grab(window.adjusted(0, 0, 0, -window.height() + band - 2)),
                             Qt::blue));
     }
     EXPECT_EQ(desktop.pointer(), pointer); // not parked

@@ -48,7 +48,7 @@ protected:
         RunningProgram show(program, {"/s"}, env, {"QT_SCALE_FACTOR"});
         QImage screen;
         WaitFor([&] {
-            screen = desktop.capture(QRect(0, 0, 1280, 1024));
+            screen = desktop.grab(QRect(0, 0, 1280, 1024));
             return areaOf(screen, Qt::yellow) == QRect(480, 392, 320, 240);
         }, 10000);
         if (const char *out = std::getenv("SS_SHOT_DIR"))
@@ -112,15 +112,15 @@ TEST_F(Screens, OtherMonitorIsCoveredAndInputThereEndsTheShow)
     ASSERT_TRUE(desktop.ok());
     // Something of the desktop on the other monitor that the show must hide.
     desktop.createWindow(other, true);
-    ASSERT_TRUE(AllNear(desktop.capture(other), Qt::white));
+    ASSERT_TRUE(AllNear(desktop.grab(other), Qt::white));
 
     addPicture(Qt::green, 200, 150);
     package.BackdropColor = 0xFF0000; // blue
     const std::string program = write();
     RunningProgram show(program, {"/s"}, {{"DISPLAY", server.display()}});
-    ASSERT_TRUE(WaitFor([&] { return Near(desktop.capture(primary).pixel(400, 512), Qt::green); }, 10000));
-    EXPECT_TRUE(Near(desktop.capture(primary).pixel(10, 10), Qt::blue));
-    EXPECT_TRUE(AllNear(desktop.capture(other), Qt::black));
+    ASSERT_TRUE(WaitFor([&] { return Near(desktop.grab(primary).pixel(400, 512), Qt::green); }, 10000));
+    EXPECT_TRUE(Near(desktop.grab(primary).pixel(10, 10), Qt::blue));
+    EXPECT_TRUE(AllNear(desktop.grab(other), Qt::black));
 
     // Two moves apart in time: the first may only record where moves are measured from.
     desktop.warpPointer(other.center());
@@ -128,7 +128,7 @@ TEST_F(Screens, OtherMonitorIsCoveredAndInputThereEndsTheShow)
     desktop.warpPointer(other.center() + QPoint(30, 30));
     ASSERT_TRUE(show.waitForExit(5000));
     EXPECT_EQ(show.exitCode(), 0);
-    EXPECT_TRUE(AllNear(desktop.capture(other), Qt::white));
+    EXPECT_TRUE(AllNear(desktop.grab(other), Qt::white));
 }
 
 } // namespace

@@ -79,16 +79,18 @@ void X11Desktop::destroyWindow(uint64_t window)
     XSync(DPY, False);
 }
 
-QImage X11Desktop::capture(const QRect &rect) const
+QImage X11Desktop::grab(const QRect &area) const
 {
-    XImage *image = XGetImage(DPY, DefaultRootWindow(DPY), rect.x(), rect.y(), rect.width(),
-                              rect.height(), AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    QImage result(rect.size(), QImage::Format_RGB32);
-    for (int y = 0; y < rect.height(); ++y)
-        for (int x = 0; x < rect.width(); ++x)
-            result.setPixel(x, y, 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu));
+    QImage out(area.size(), QImage::Format_RGB32);
+    XImage *image = XGetImage(DPY, DefaultRootWindow(DPY), area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image) {
+        out.fill(Qt::magenta);
+        return out;
+    }
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            out.setPixel(x, y, QRgb(0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu)));
     XDestroyImage(image);
-    return result;
+    return out;
 }

@@ -27,13 +27,13 @@ public:
     // Whether the server's screen saver is running now.
     bool screenSaverOn() const;
     void resetScreenSaver();
+    // What the screen shows in area, as the server holds it (windows of every client).
+    QImage grab(const QRect &area) const;
 
     // A plain mapped window of the root window, as a screensaver daemon makes one for its
     // display program, black or white; its id.
     uint64_t createWindow(const QRect &geometry, bool white = false);
     void destroyWindow(uint64_t window);
-    // What the screen shows in rect of the root window (device pixels).
-    QImage capture(const QRect &rect) const;
 
 private:
     void *display_;
