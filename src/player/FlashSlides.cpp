@@ -3,8 +3,8 @@
 #include "FormMain.h"
 
 #include "DisplayRect.h"
-#include "ShowScreen.h"
 #include "FlashRules.h"
+#include "ShowScreen.h"
 #include "SlideLayout.h"
 #include "WebFetcher.h"
 #include "app/StartUp.h"

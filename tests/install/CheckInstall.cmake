@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and installs a screensaver with the installed ssptool:
-# the programs are in bin/, and the screensaver's link points at the installed player.
-# -DBUILD=<build folder> -DWORK=<scratch folder>
+# the programs are in bin/, the Flash back end under share/, and the screensaver's link points
+# at the installed player.
+# -DBUILD=<build folder> -DWORK=<scratch folder> -DRUFFLE=<Ruffle's folder in the sources>
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -10,6 +11,15 @@ endif()
 foreach(program ScreenSaver ssptool)
   if(NOT EXISTS ${WORK}/prefix/bin/${program})
     message(FATAL_ERROR "bin/${program} was not installed")
+  endif()
+endforeach()
+set(runtime share/screensaver/flash/libssflashengine.so)
+if(EXISTS ${RUFFLE}/ruffle.js) # brought in by the set-up script's npm ci
+  list(APPEND runtime share/screensaver/flash/ruffle/ruffle.js)
+endif()
+foreach(file ${runtime})
+  if(NOT EXISTS ${WORK}/prefix/${file})
+    message(FATAL_ERROR "${file} was not installed")
   endif()
 endforeach()
 execute_process(COMMAND ${WORK}/prefix/bin/ssptool demo ${WORK}/demo RESULT_VARIABLE rc OUTPUT_QUIET)

@@ -17,6 +17,16 @@ QString besideProgram(const QString &name)
     return QDir(QFileInfo(program.canonicalFilePath()).absolutePath()).filePath("flash/" + name);
 }
 
+// Where cmake --install puts the back end: share/screensaver/flash of the program's prefix.
+QString installedShare(const QString &name)
+{
+    if (ProgramFile.empty())
+        return {};
+    const QFileInfo program(QString::fromStdString(ProgramFile));
+    return QDir(QFileInfo(program.canonicalFilePath()).absolutePath())
+        .filePath("../share/screensaver/flash/" + name);
+}
+
 bool hasRuffle(const QString &folder)
 {
     return !folder.isEmpty() && QFileInfo(QDir(folder).filePath("ruffle.js")).isFile();
@@ -26,7 +36,9 @@ bool hasRuffle(const QString &folder)
 
 QString FlashEngineModulePath()
 {
-    for (const QString &path : {besideProgram("libssflashengine.so"), QStringLiteral(SS_FLASH_ENGINE_MODULE)})
+    for (const QString &path : {besideProgram("libssflashengine.so"),
+                                installedShare("libssflashengine.so"),
+                                QStringLiteral(SS_FLASH_ENGINE_MODULE)})
         if (!path.isEmpty() && QFileInfo(path).isFile())
             return path;
     return {};
@@ -34,7 +46,8 @@ QString FlashEngineModulePath()
 
 QString RuffleFolder()
 {
-    for (const QString &folder : {besideProgram("ruffle"), QStringLiteral(SS_RUFFLE_FOLDER)})
+    for (const QString &folder : {besideProgram("ruffle"), installedShare("ruffle"),
+                                  QStringLiteral(SS_RUFFLE_FOLDER)})
         if (hasRuffle(folder))
             return QFileInfo(folder).canonicalFilePath();
     return {};
