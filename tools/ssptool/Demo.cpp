@@ -1,7 +1,9 @@
 #include "Demo.h"
+#include "DemoMedia.h"
 #include "DemoPictures.h"
 #include "ToolError.h"
 
+#include <QFile>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -54,6 +56,8 @@ QJsonObject demoSettings()
     m["LogoVisible"] = true;
     m["PreviewEnabled"] = true;
     m["ThemeName"] = "MetalLuna";
+    m["MovieDisplaySize"] = 5; // 3/4 screen
+    m["MusicInterval"] = 3;
     return m;
 }
 
@@ -69,6 +73,13 @@ void saveJpeg(const QImage &image, const QString &path)
     if (!writer.write(image))
         throw ToolError("cannot write the demo picture " + path.toStdString() + ": " +
                         writer.errorString().toStdString());
+}
+
+void writeFile(const QByteArray &bytes, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw ToolError("cannot write the demo file " + path.toStdString());
 }
 
 } // namespace
@@ -103,9 +114,12 @@ PackResult WriteDemo(const fs::path &outDir, const fs::path &player)
     }
     // Clips go here too: copy the file into the scratch folder and append its entry; its kind
     // comes from its extension.
+    writeFile(DrawDemoClip(QSize(640, 360), 5), inScratch("clip.avi"));
+    media.insert(2, entry("A video clip drawn by ssptool", "clip.avi", "archive"));
     manifest["Media"] = media;
     // Background tracks are entries of the same form, e.g. entry("", "tune.mp3", "archive").
-    manifest["Music"] = QJsonArray();
+    writeFile(WriteDemoTune(), inScratch("tune.mid"));
+    manifest["Music"] = QJsonArray{entry("", "tune.mid", "archive")};
 
     saveJpeg(DrawBackdrop(kSlideSize), inScratch("backdrop.jpg"));
     manifest["Backdrop"] = QJsonObject{{"Source", "backdrop.jpg"}, {"Store", "archive"}};
