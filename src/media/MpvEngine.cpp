@@ -50,6 +50,9 @@ const char *const kCommonOptions[][2] = {
     {"ao", "pipewire,pulse,alsa,null"},
     // The render call must not wait for the frame's display time on the UI thread.
     {"video-timing-offset", "0"},
+    // Software conversion through swscale: the zimg path took about 7 ms a 1080p frame on the
+    // UI thread, swscale about 1 ms.
+    {"sws-allow-zimg", "no"},
 };
 
 mpv_handle *createCore(MpvEngine::Role role)
@@ -342,10 +345,8 @@ int64_t MpvEngine::DroppedFrames()
 
 QImage MpvEngine::RenderFrame(QSize size)
 {
-    auto *render = static_cast<mpv_render_context *>(render_);
-    if (!render || size.width() <= 0 || size.height() <= 0)
+    if (!render_ || size.width() <= 0 || size.height() <= 0)
         return {};
-    mpv_render_context_update(render);
     // Rows 64-byte aligned in 64-byte aligned memory, as the software renderer prefers.
     const size_t stride = (size_t(size.width()) * 4 + 63) & ~size_t(63);
     const size_t bytes = stride * size_t(size.height());
@@ -355,21 +356,30 @@ QImage MpvEngine::RenderFrame(QSize size)
         if (!frameMemory_)
             return {};
     }
+    if (!RenderInto(frameMemory_.get(), size, qsizetype(stride)))
+        return {};
+    // The image borrows the engine's memory: paint it before the next RenderFrame.
+    return QImage(frameMemory_.get(), size.width(), size.height(), qsizetype(stride),
+                  QImage::Format_RGB32);
+}
+
+bool MpvEngine::RenderInto(uchar *pixels, QSize size, qsizetype stride)
+{
+    auto *render = static_cast<mpv_render_context *>(render_);
+    if (!render || !pixels || size.width() <= 0 || size.height() <= 0 || stride < size.width() * 4)
+        return false;
+    mpv_render_context_update(render);
     int renderSize[2] = {size.width(), size.height()};
-    size_t renderStride = stride;
+    size_t renderStride = size_t(stride);
     int noWait = 0;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, renderSize},
         {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("bgr0")},
         {MPV_RENDER_PARAM_SW_STRIDE, &renderStride},
-        {MPV_RENDER_PARAM_SW_POINTER, frameMemory_.get()},
+        {MPV_RENDER_PARAM_SW_POINTER, pixels},
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
         {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(render, params) < 0)
-        return {};
-    // The image borrows the engine's memory: paint it before the next RenderFrame.
-    return QImage(frameMemory_.get(), size.width(), size.height(), qsizetype(stride),
-                  QImage::Format_RGB32);
+    return mpv_render_context_render(render, params) >= 0;
 }
 
 void MpvEngine::drainEvents()

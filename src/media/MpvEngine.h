@@ -50,6 +50,9 @@ public:
 
     // Renders the newest frame at size (device pixels); a null image when there is none yet.
     QImage RenderFrame(QSize size);
+    // Renders the newest frame into 32-bit pixels (blue, green, red, unused; rows `stride` bytes
+    // apart); false when nothing was rendered.
+    bool RenderInto(uchar *pixels, QSize size, qsizetype stride);
 
     // Dropped and delayed frames so far (for measurements).
     int64_t DroppedFrames();

@@ -1,10 +1,9 @@
 #include "RealAudio.h"
 
 #include "MediaAddress.h"
+#include "FramePainter.h"
 #include "MpvEngine.h"
 
-#include <QPaintEvent>
-#include <QPainter>
 
 TRealAudio::TRealAudio(QWidget *parent)
     : QWidget(parent), engine_(new MpvEngine(MpvEngine::Role::Picture, this))
@@ -82,14 +81,7 @@ void TRealAudio::frameReady()
         engine_->RenderFrame(QSize(16, 16)); // keeps the engine's frame queue moving
 }
 
-void TRealAudio::paintEvent(QPaintEvent *)
+void TRealAudio::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    const QImage frame = states_.PlayState == rpPlaying
-                             ? engine_->RenderFrame(size() * devicePixelRatioF())
-                             : QImage();
-    if (frame.isNull())
-        painter.fillRect(rect(), Qt::black);
-    else
-        painter.drawImage(rect(), frame);
+    PaintEngineFrame(*this, *engine_, *event, states_.PlayState == rpPlaying);
 }

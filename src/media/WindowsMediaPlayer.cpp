@@ -1,9 +1,8 @@
 #include "WindowsMediaPlayer.h"
 
+#include "FramePainter.h"
 #include "MpvEngine.h"
 
-#include <QPaintEvent>
-#include <QPainter>
 
 TWindowsMediaPlayer::TWindowsMediaPlayer(QWidget *parent, bool pictures)
     : QWidget(parent),
@@ -88,15 +87,7 @@ void TWindowsMediaPlayer::frameReady()
         engine_->RenderFrame(QSize(16, 16)); // keeps the engine's frame queue moving
 }
 
-void TWindowsMediaPlayer::paintEvent(QPaintEvent *)
+void TWindowsMediaPlayer::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
-    const QImage frame =
-        states_.OpenState == nsOpen ? engine_->RenderFrame(size() * ratio) : QImage();
-    if (frame.isNull()) {
-        painter.fillRect(rect(), Qt::black);
-        return;
-    }
-    painter.drawImage(rect(), frame);
+    PaintEngineFrame(*this, *engine_, *event, states_.OpenState == nsOpen);
 }

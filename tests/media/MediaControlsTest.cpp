@@ -131,8 +131,9 @@ class MusicTrack : public ::testing::TestWithParam<std::string> {};
 // track ends by itself.
 TEST_P(MusicTrack, FileNameStartsPlaybackWhichEnds)
 {
-    if (GetParam() != "mid")
+    if (GetParam() != "mid") {
         ASSERT_TRUE(Clips::made[GetParam()]) << "ffmpeg could not make the track";
+    }
     TWindowsMediaPlayer player(nullptr, false);
     MediaPlayerLog log(player);
     player.SetFileName(QString::fromStdString(Clips::path(GetParam())));
