@@ -2,7 +2,11 @@
 // display rectangle, the show moves on after the clip's end, and a corrupt clip is skipped.
 #include "../ShowFixture.h"
 #include "media/ClipFixtures.h"
+#include "media/WindowsMediaPlayer.h"
 #include "player/DisplayRect.h"
+#include "player/FormMain.h"
+
+#include <QLabel>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,7 +25,7 @@ bool near(QRgb a, QColor b, int tolerance = 48)
 
 class ClipShowOnX11 : public ::testing::Test, public ShowFixture {
 protected:
-    void addArchiveClip(const std::vector<uint8_t> &bytes, const std::string &name)
+    TItemRecord &addArchiveClip(const std::vector<uint8_t> &bytes, const std::string &name)
     {
         TItemRecord &item = package.MediaList.Add();
         item.Kind = mkVideo;
@@ -30,6 +34,7 @@ protected:
         item.Size = int32_t(bytes.size());
         archive.insert(archive.end(), bytes.begin(), bytes.end());
         WriteBytes(ArchivePath, archive);
+        return item;
     }
 
     QImage grabScreen() const
@@ -92,6 +97,41 @@ TEST_F(ClipShowOnX11, VideoAppearsAtItsRectangleThenTheShowMovesOnAndSkipsACorru
     ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 10000));
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_TRUE(clipSeen);
+}
+
+// Frames go straight into the window's buffer; the caption over the clip must still be drawn.
+TEST_F(ClipShowOnX11, CaptionStaysOverAFullScreenClip)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_TRUE(MakeClip(scratch.file("red.avi"), "avi", "red", 3.0, screen.width() / 4,
+                         screen.height() / 4));
+    addArchiveClip(ReadBytes(scratch.file("red.avi")), "red.avi").Caption = "CAPTION OVER THE CLIP";
+    package.MovieDisplaySize = 6; // full screen
+    package.MovieMute = true;
+    package.CaptionLocation = 5; // bottom, centred
+    package.CaptionFont = TCaptionFont{"DejaVu Sans", 0x00FFFFFF, 0, 40, fsBold};
+    MediaPlayerAvailable = true;
+    auto window = std::make_unique<TFormMain>(package);
+    window->showFullScreen();
+    ASSERT_TRUE(WaitFor([&] { return window->VideoView && window->VideoView->PlayState() == 2; },
+                        15000));
+    WaitFor([] { return false; }, 500); // a few frames
+    const QImage shot = grabScreen();
+    MediaPlayerAvailable = false;
+    if (const char *out = std::getenv("SS_SHOT_DIR"))
+        shot.save(QString(out) + "/x11-caption-over-video.png");
+    EXPECT_TRUE(near(shot.pixel(screen.center()), Qt::red));
+    const QRect band = window->LabelCaption->geometry();
+    int white = 0, red = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = 0; x < screen.width(); x += 2) {
+            white += near(shot.pixel(x, y), Qt::white) ? 1 : 0;
+            red += near(shot.pixel(x, y), Qt::red) ? 1 : 0;
+        }
+    EXPECT_GT(white, 200);   // the caption's letters
+    EXPECT_GT(red, white);   // over the clip
 }
 
 } // namespace
