@@ -46,6 +46,9 @@ const char *const kCommonOptions[][2] = {
     {"stop-screensaver", "no"},
     {"hwdec", "no"},
     {"network-timeout", "30"},
+    // A screensaver needs little read-ahead: keep the packet cache far below the default 150 MB.
+    {"demuxer-max-bytes", "32MiB"},
+    {"demuxer-max-back-bytes", "8MiB"},
     // Without a sound device a clip still plays and ends normally, silent.
     {"ao", "pipewire,pulse,alsa,null"},
     // The render call must not wait for the frame's display time on the UI thread.

@@ -2,11 +2,15 @@
 // play at their display rectangle between images and the show moves on at their end; bad clips
 // are skipped; the music plays its list with its pauses behind everything.
 #include "ShowFixture.h"
+#include "TestHttpServer.h"
 #include "media/ClipFixtures.h"
 #include "media/RealAudio.h"
 #include "media/WindowsMediaPlayer.h"
 #include "player/DisplayRect.h"
 #include "player/MediaRules.h"
+#include "player/RealSlide.h"
+#include "player/VideoSlide.h"
+#include "player/PlayerRandom.h"
 #include "player/picshow/PicShow.h"
 
 #include <QElapsedTimer>
@@ -236,6 +240,92 @@ TEST_F(ClipShow, MusicPlaysTheListInOrderWithItsPausesBehindAVideo)
     ASSERT_TRUE(WaitFor([&] { return !window->isVisible(); }));
     EXPECT_EQ(window->MusicPlayer, nullptr);
     EXPECT_FALSE(window->TimerMusic.isActive());
+}
+
+TEST_F(ClipShow, WebClipAndWebTrackPlayFromTheirAddresses)
+{
+    TestHttpServer clipServer, trackServer;
+    clipServer.contentType = "video/mpeg";
+    clipServer.body = [&] {
+        auto bytes = clip("mpg", "red", 1.0);
+        return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    }();
+    trackServer.contentType = "audio/wav";
+    trackServer.body = [&] {
+        auto bytes = clip("wav", "", 0.5);
+        return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    }();
+    TItemRecord &web = package.MediaList.Add();
+    web.Kind = mkVideo;
+    web.FileName = clipServer.url("/clip.mpg").toStdString();
+    web.Offset = locWeb;
+    addArchiveImage(JpegOf(Qt::blue, 64, 48), "after");
+    TItemRecord &track = package.MusicList.Add();
+    track.FileName = trackServer.url("/track.wav").toStdString();
+    track.Offset = locWeb;
+    auto window = show();
+    bool trackPlayed = false;
+    QObject::connect(window->MusicPlayer, &TWindowsMediaPlayer::OnPlayStateChange,
+                     [&](int32_t, int32_t n) { trackPlayed = trackPlayed || n == 2; });
+    ASSERT_TRUE(WaitFor([&] { return window->PanelBack->isVisible(); }, 15000));
+    EXPECT_EQ(window->VideoView->ImageSourceWidth(), 320);
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 1; }, 15000));
+    EXPECT_GE(clipServer.requests, 1);
+    EXPECT_TRUE(WaitFor([&] { return trackPlayed; }, 15000));
+    EXPECT_GE(trackServer.requests, 1);
+    // Nothing from the web is stored in Temp.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("Temp")));
+}
+
+// The slides' handlers, driven directly: events that do not end an item change nothing, and a
+// RealMedia clip that enters the playing state twice is placed twice, at a new random place.
+TEST_F(ClipShow, HandlersActOnlyOnTheEventsThatMatter)
+{
+    QWidget screen;
+    screen.resize(1024, 768);
+    QWidget panel(&screen);
+    auto *video = new TWindowsMediaPlayer(&panel);
+    auto *real = new TRealAudio(&screen);
+    panel.hide(); // as the show window makes them
+    real->hide();
+    QTimer timerPlayer, timerCheck;
+    package.MovieRandomPosition = true;
+    VideoSlide videoSlide(&panel, video, timerPlayer, timerCheck, package);
+    RealSlide realSlide(real, timerPlayer, package);
+    TItemRecord item;
+    item.FileName = dir.file("missing.mpg");
+    item.Offset = locExternal;
+
+    videoSlide.StartVideoItem(item);
+    EXPECT_TRUE(videoSlide.Running());
+    EXPECT_EQ(timerPlayer.interval(), 10);
+    videoSlide.VideoViewPlayStateChange(0, 0);
+    videoSlide.VideoViewPlayStateChange(2, 2);
+    videoSlide.VideoViewPlayStateChange(0, 2);
+    videoSlide.VideoViewOpenStateChange(0, 5);
+    EXPECT_TRUE(videoSlide.Running());
+    EXPECT_FALSE(timerPlayer.isActive());
+    EXPECT_TRUE(panel.isHidden());
+    videoSlide.VideoViewPlayStateChange(2, 0);
+    EXPECT_FALSE(videoSlide.Running());
+    EXPECT_TRUE(timerPlayer.isActive());
+    timerPlayer.stop();
+
+    SeedPlayerRandom(3);
+    realSlide.StartRealItem(item);
+    ASSERT_TRUE(realSlide.Running());
+    realSlide.RealViewPlayStateChange(1);
+    realSlide.RealViewPlayStateChange(2);
+    EXPECT_TRUE(real->isHidden());
+    realSlide.RealViewPlayStateChange(3);
+    const QRect first = real->geometry();
+    realSlide.RealViewPlayStateChange(3);
+    EXPECT_NE(real->geometry(), first);
+    EXPECT_EQ(real->geometry().size(), QSize(1, 1)); // no clip size: one pixel
+    EXPECT_FALSE(timerPlayer.isActive());
+    realSlide.RealViewPlayStateChange(0);
+    EXPECT_TRUE(real->isHidden());
+    EXPECT_TRUE(timerPlayer.isActive());
 }
 
 TEST_F(ClipShow, NoMusicWhenMutedOrWithoutTheEngine)
