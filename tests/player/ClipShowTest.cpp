@@ -277,6 +277,25 @@ TEST_F(ClipShow, WebClipAndWebTrackPlayFromTheirAddresses)
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("Temp")));
 }
 
+// A server that accepts and never answers: the show can still be ended at once.
+TEST_F(ClipShow, SilentServerDoesNotHoldUpTheEndOfTheShow)
+{
+    TestHttpServer server;
+    server.silent = true;
+    TItemRecord &web = package.MediaList.Add();
+    web.Kind = mkVideo;
+    web.FileName = server.url("/clip.wmv").toStdString();
+    web.Offset = locWeb;
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return server.requests > 0; }, 10000));
+    QElapsedTimer closing;
+    closing.start();
+    window->RequestClose();
+    ASSERT_TRUE(WaitFor([&] { return !window->isVisible(); }));
+    window.reset();
+    EXPECT_LT(closing.elapsed(), 3000);
+}
+
 // The slides' handlers, driven directly: events that do not end an item change nothing, and a
 // RealMedia clip that enters the playing state twice is placed twice, at a new random place.
 TEST_F(ClipShow, HandlersActOnlyOnTheEventsThatMatter)
