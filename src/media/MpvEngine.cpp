@@ -218,7 +218,8 @@ void MpvEngine::Load(const QString &address, bool paused)
     const std::string text = address.toStdString();
     const AddressKind kind = ClassifyAddress(text);
     if (kind == AddressKind::Refused) {
-        mpv_command_string(h, "stop");
+        const char *stop[] = {"stop", nullptr};
+        mpv_command_async(h, 0, stop);
         failLater(text.empty() ? "no file name" : "cannot open " + text);
         return;
     }
