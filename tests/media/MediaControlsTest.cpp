@@ -28,22 +28,38 @@ bool WaitFor(const std::function<bool()> &done, int ms = 10000)
     return true;
 }
 
-// Clips are made once for the whole suite.
+// Clips are made when a test first asks for them (ctest runs each test in its own process).
 class Clips : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        dir = new TempDir;
-        for (const ClipFormat &format : ClipFormats())
-            made[format.ext] = MakeClip(path(format.ext), format.ext, "red", 1.0);
-        WriteMidiTune(path("mid"), 2);
-        WriteText(dir->file("clip.ram"), "# a comment\n\n" + path("rm") + "\n--stop--\n");
-        WriteText(dir->file("nowhere.ram"), "pnm://example.invalid/clip.rm\n");
-        WriteText(dir->file("garbage.avi"), std::string(5000, 'x'));
-    }
+    void SetUp() override { dir = new TempDir; }
     void TearDown() override { delete dir; }
 
-    static std::string path(const std::string &ext) { return dir->file("clip." + ext); }
+    // The clip of that extension, made now if needed; "" when ffmpeg could not make it.
+    static std::string path(const std::string &ext)
+    {
+        const std::string file = dir->file("clip." + ext);
+        if (!made.count(ext)) {
+            if (ext == "mid") {
+                WriteMidiTune(file, 2);
+                made[ext] = true;
+            } else {
+                made[ext] = MakeClip(file, ext, "red", 1.0);
+            }
+        }
+        return made[ext] ? file : std::string();
+    }
+    // A named file beside the clips: the ".ram" files and a file that is not media.
+    static std::string file(const std::string &name)
+    {
+        const std::string target = dir->file(name);
+        if (name == "clip.ram")
+            WriteText(target, "# a comment\n\n" + path("rm") + "\n--stop--\n");
+        else if (name == "nowhere.ram")
+            WriteText(target, "pnm://example.invalid/clip.rm\n");
+        else if (name == "garbage.avi")
+            WriteText(target, std::string(5000, 'x'));
+        return target;
+    }
     static inline TempDir *dir = nullptr;
     static inline std::map<std::string, bool> made;
 };
@@ -93,7 +109,7 @@ class VideoClip : public ::testing::TestWithParam<std::string> {};
 // ends with play state 0 by itself.
 TEST_P(VideoClip, OpensPlaysPaintsAndEnds)
 {
-    ASSERT_TRUE(Clips::made[GetParam()]) << "ffmpeg could not make the clip";
+    ASSERT_FALSE(Clips::path(GetParam()).empty()) << "ffmpeg could not make the clip";
     TWindowsMediaPlayer player;
     player.SetAutoStart(false);
     player.SetDisplaySize(4);
@@ -131,9 +147,7 @@ class MusicTrack : public ::testing::TestWithParam<std::string> {};
 // track ends by itself.
 TEST_P(MusicTrack, FileNameStartsPlaybackWhichEnds)
 {
-    if (GetParam() != "mid") {
-        ASSERT_TRUE(Clips::made[GetParam()]) << "ffmpeg could not make the track";
-    }
+    ASSERT_FALSE(Clips::path(GetParam()).empty()) << "ffmpeg could not make the track";
     TWindowsMediaPlayer player(nullptr, false);
     MediaPlayerLog log(player);
     player.SetFileName(QString::fromStdString(Clips::path(GetParam())));
@@ -172,7 +186,7 @@ TEST_P(FailingFile, RaisesTheErrorAndStaysStopped)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailingFile,
     ::testing::Values(FailingCase{"Missing", [] { return Clips::dir->file("missing.avi"); }},
-                      FailingCase{"NotMedia", [] { return Clips::dir->file("garbage.avi"); }},
+                      FailingCase{"NotMedia", [] { return Clips::file("garbage.avi"); }},
                       FailingCase{"Folder", [] { return Clips::dir->path().string(); }},
                       FailingCase{"EngineProtocol", [] { return std::string("lavfi://color"); }},
                       FailingCase{"RelativeName", [] { return std::string("clip.avi"); }}),
@@ -213,13 +227,13 @@ class RealClip : public ::testing::TestWithParam<std::string> {};
 // size known (its picture on screen), and stopped at its end.
 TEST_P(RealClip, PlaysAtItsSizeAndStopsAtTheEnd)
 {
-    ASSERT_TRUE(Clips::made["rm"]);
+    ASSERT_FALSE(Clips::path("rm").empty());
     TRealAudio real;
     real.SetControls("ImageWindow");
     real.resize(160, 120);
     real.show();
     RealLog log(real);
-    real.SetSource(QString::fromStdString(Clips::dir->file(GetParam())));
+    real.SetSource(QString::fromStdString(Clips::file(GetParam())));
     real.SetVolume(1000);
     real.DoPlay();
     bool sawRed = false;
@@ -242,7 +256,7 @@ TEST(RealPlayerControl, RamPointingElsewhereFailsWithAnErrorMessage)
 {
     TRealAudio real;
     RealLog log(real);
-    real.SetSource(QString::fromStdString(Clips::dir->file("nowhere.ram")));
+    real.SetSource(QString::fromStdString(Clips::file("nowhere.ram")));
     real.SetMute(true);
     real.DoPlay();
     ASSERT_TRUE(WaitFor([&] { return !log.states.empty() && log.states.back() == 0; }));
