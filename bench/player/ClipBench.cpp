@@ -91,12 +91,16 @@ ShowRun playInShow(const std::string &clip)
         }
     });
     window.showFullScreen();
-    QDeadlineTimer deadline(120000);
-    while (!ended && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The count is read twice a second: every read is a round trip to the engine's thread.
+    QTimer dropReader;
+    QObject::connect(&dropReader, &QTimer::timeout, [&] {
         if (window.VideoView->PlayState() == 2)
             run.dropped = window.VideoView->Engine()->DroppedFrames();
-    }
+    });
+    dropReader.start(500);
+    QDeadlineTimer deadline(120000);
+    while (!ended && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     run.cpu = selfCpu() - cpuAtStart;
     run.wall = double(sinceStart.elapsed()) / 1000.0;
     run.firstFrameMs = paint.at;
