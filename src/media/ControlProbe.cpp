@@ -1,10 +1,10 @@
 #include "ControlProbe.h"
 
 #include "MpvEngine.h"
+#include "flash/FlashFiles.h"
 
-// The Flash back end is not built yet: its kind is left out of the show, as for a machine where
-// the control is missing.
-bool ProbeFlash() { return false; }
+// Flash: the web engine and the Ruffle files are there; nothing is started to find out.
+bool ProbeFlash() { return FlashBackendPresent(); }
 
 namespace {
 

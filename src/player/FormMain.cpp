@@ -15,6 +15,7 @@
 #include "app/StartUp.h"
 #include "app/SystemColour.h"
 #include "media/RealAudio.h"
+#include "media/ShockwaveFlash.h"
 #include "media/WindowsMediaPlayer.h"
 #include "media/image/JpegDecoder.h"
 #include "media/image/PictureLoader.h"
@@ -98,7 +99,10 @@ TFormMain::TFormMain(TScreenSaverFile &package, QWidget *parent)
     TimerPlayer.setSingleShot(false);
     connect(&TimerPlayer, &QTimer::timeout, this, &TFormMain::TimerPlayerTimer);
     TimerCheck.setInterval(500);
-    // 2. The Flash view is made only when a back end can play it; there is none yet.
+    // 2. The Flash view, hidden, only when the list has Flash and the back end is there: the web
+    // engine starts here and nowhere else.
+    if (package_.MediaList.HasFlash() && FlashAvailable)
+        createFlashView();
     // 3.-4. RealMedia and video views, when the list holds such items and the engine starts.
     createClipViews();
 
@@ -153,13 +157,18 @@ void TFormMain::showEvent(QShowEvent *event)
     FormShow();
     // Input goes to the show even under a window manager; the grab needs the mapped window.
     QTimer::singleShot(0, this, [this] {
-        if (!closing_)
-            GrabInput(this);
+        if (closing_)
+            return;
+        GrabInput(this);
+        inputGrabbed_ = true;
+        updatePointerGrab();
     });
 }
 
 void TFormMain::FormShow()
 {
+    if (FlashView)
+        FlashView->setCursor(package_.FlashAllowMouse ? Qt::ArrowCursor : Qt::BlankCursor);
     SetupCaption();
     SetupBackdrop();
     CurrentIndex = -1;
@@ -264,6 +273,10 @@ void TFormMain::releaseViews()
         Fetcher->disconnect(this);
         Fetcher->Cancel();
     }
+    if (FlashView) {
+        FlashView->OnReadyStateChange = nullptr;
+        FlashView->Stop();
+    }
     delete FlashView;
     FlashView = nullptr;
     releaseClipViews();
@@ -282,6 +295,7 @@ void TFormMain::TimerPlayerTimer()
     TItemRecord item;
     package_.MediaList.GetItem(CurrentIndex, item);
     setCaptionText(item.Caption);
+    updatePointerGrab();
 
     if (item.Kind != CurrentKind) {
         putAwayView(CurrentKind);
@@ -299,6 +313,12 @@ void TFormMain::TimerPlayerTimer()
             StartImageItem(item);
         }
         return;
+    case SlideView::Flash:
+        if (FlashView) {
+            StartFlashItem(item);
+            return;
+        }
+        break;
     case SlideView::Video:
         if (videoSlide_) {
             videoSlide_->StartVideoItem(item);
@@ -311,9 +331,8 @@ void TFormMain::TimerPlayerTimer()
             return;
         }
         break;
-    case SlideView::Flash:
     case SlideView::None:
-        // No back end plays this kind: skip to the next item at once.
+        // No back end plays this kind (or its view is missing): skip to the next item at once.
         break;
     }
     TimerPlayer.setInterval(1);
@@ -329,8 +348,7 @@ void TFormMain::putAwayView(uint8_t kind)
         PicShow->hide();
         break;
     case SlideView::Flash:
-        if (FlashView)
-            FlashView->hide();
+        putAwayFlash();
         break;
     case SlideView::Video:
         if (videoSlide_)

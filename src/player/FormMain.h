@@ -15,6 +15,7 @@ class QLabel;
 class RealSlide;
 class TPicShow;
 class TRealAudio;
+class TShockwaveFlash;
 class TWindowsMediaPlayer;
 class VideoSlide;
 class TerminationWatcher;
@@ -43,9 +44,9 @@ public:
     QTimer TimerCheck;
     QTimer TimerMusic;
 
-    // Media views of the kinds played by outside back ends; none until such a back end exists,
+    // Media views of the kinds played by outside back ends; none when the back end is missing,
     // and their items are then skipped.
-    QWidget *FlashView = nullptr;
+    TShockwaveFlash *FlashView = nullptr;
     TRealAudio *RealView = nullptr;
     TWindowsMediaPlayer *VideoView = nullptr;
     TWindowsMediaPlayer *MusicPlayer = nullptr;
@@ -65,6 +66,10 @@ public:
     void WebImageFailed();
     void SetupCaption();
     void SetupBackdrop();
+    // Flash slides (FlashSlides.cpp).
+    void StartFlashItem(const TItemRecord &item);
+    void FlashViewReadyStateChange(int32_t newState);
+    void TimerCheckTimer();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,6 +90,10 @@ private:
     void placeCaption();
     void setCaptionText(const std::string &caption);
     QImage loadSlidePicture(const TItemRecord &item, QSize screen);
+    void createFlashView();
+    void endFlashItem();
+    void putAwayFlash();
+    void updatePointerGrab();
 
     TScreenSaverFile &package_;
     std::unique_ptr<TerminationWatcher> termination_;
@@ -95,4 +104,7 @@ private:
     bool closing_ = false;
     bool closeRequested_ = false;
     bool hookInstalled_ = false;
+    bool inputGrabbed_ = false;
+    QTimer flashWatchdog_;
+    std::unique_ptr<WebFetcher> flashFetcher_;
 };

@@ -1,5 +1,6 @@
 #include "Demo.h"
 #include "DemoMedia.h"
+#include "DemoMovie.h"
 #include "DemoPictures.h"
 #include "ToolError.h"
 
@@ -52,6 +53,8 @@ QJsonObject demoSettings()
     m["BackdropLayout"] = 0; // stretched over the screen
     m["TransitionOrder"] = 0;
     m["Transitions"] = QJsonArray{0, 5, 17, 33, 64, 90, 127};
+    m["AutoFlip"] = true;        // the Flash movie hands on when it stops
+    m["FlashDisplaySize"] = 5;   // 3/4 Screen
     m["OptionPageVisible"] = true;
     m["LogoVisible"] = true;
     m["PreviewEnabled"] = true;
@@ -116,6 +119,17 @@ PackResult WriteDemo(const fs::path &outDir, const fs::path &player)
     // comes from its extension.
     writeFile(DrawDemoClip(QSize(640, 360), 5), inScratch("clip.avi"));
     media.insert(2, entry("A video clip drawn by ssptool", "clip.avi", "archive"));
+    {
+        QFile movie(inScratch("shapes.swf"));
+        const std::vector<uint8_t> swf = DemoMovie();
+        if (!movie.open(QIODevice::WriteOnly) ||
+            movie.write(reinterpret_cast<const char *>(swf.data()), qint64(swf.size())) != qint64(swf.size()))
+            throw ToolError("cannot write the demo movie");
+        QJsonObject flash = entry("Shapes in motion, a Flash movie", "shapes.swf", "archive");
+        flash["Width"] = kDemoMovieWidth;
+        flash["Height"] = kDemoMovieHeight;
+        media.insert(3, flash);
+    }
     manifest["Media"] = media;
     // Background tracks are entries of the same form, e.g. entry("", "tune.mp3", "archive").
     writeFile(WriteDemoTune(), inScratch("tune.mid"));
