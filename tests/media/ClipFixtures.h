@@ -26,7 +26,7 @@ inline std::string FindProgram(const std::string &name)
     return {};
 }
 
-// Encoder arguments by file extension; an empty string for formats without a picture.
+// Encoder arguments by file extension, and whether the format carries a picture.
 struct ClipFormat {
     const char *ext;
     const char *codecs;
