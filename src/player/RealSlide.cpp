@@ -1,8 +1,8 @@
 #include "RealSlide.h"
 
 #include "DisplayRect.h"
-#include "ShowScreen.h"
 #include "MediaRules.h"
+#include "ShowScreen.h"
 #include "SlideLayout.h"
 #include "media/RealAudio.h"
 
