@@ -47,7 +47,6 @@ TEST_F(DaemonWindow, TwoInstancesDrawIntoTheirWindowsAndIgnoreInputUntilSigterm)
     const QRect left(40, 60, 400, 300), right(600, 400, 320, 240);
     const uint64_t leftWindow = desktop.createWindow(left);
     const uint64_t rightWindow = desktop.createWindow(right);
-    desktop.setScreenSaverTimeout(1);
     const QPoint pointer(500, 500);
     desktop.warpPointer(pointer);
 
@@ -74,6 +73,7 @@ TEST_F(DaemonWindow, TwoInstancesDrawIntoTheirWindowsAndIgnoreInputUntilSigterm)
     EXPECT_TRUE(second.running());
 
     // The server's screen saver is the daemon's too: not held off.
+    desktop.setScreenSaverTimeout(1);
     desktop.resetScreenSaver();
     EXPECT_TRUE(WaitFor([&] { return desktop.screenSaverOn(); }, 4000));
     desktop.resetScreenSaver();
