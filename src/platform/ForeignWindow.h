@@ -1,0 +1,25 @@
+#pragma once
+// Windows of other programs, named by their X11 id: checking one before use, watching whether it
+// is still on screen, and placing one of our widgets inside it. Every call goes over Qt's own X
+// connection; without one (another Qt platform) no window counts as usable.
+#include <QSize>
+
+#include <cstdint>
+
+class QWidget;
+
+enum class ForeignWindowState { Viewable, Hidden, Gone };
+
+// True for an existing InputOutput window that is mapped (viewable or under an unmapped
+// ancestor) and is not a root window. Ids beyond 32 bits are refused, never truncated.
+bool IsUsableParentWindow(uint64_t id);
+
+// Viewable: the window and all its ancestors are mapped. Gone: destroyed, or never existed.
+ForeignWindowState QueryForeignWindow(uint64_t id);
+
+// The window's size in device pixels; empty when it cannot be read.
+QSize ForeignWindowSize(uint64_t id);
+
+// Makes widget's native window a child of the foreign window. The foreign window's wrapper is
+// owned by widget, so it outlives widget's native window. False when the id is not usable.
+bool EmbedInForeignWindow(QWidget *widget, uint64_t id);
