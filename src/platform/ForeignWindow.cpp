@@ -87,16 +87,15 @@ QSize ForeignWindowSize(uint64_t id)
     return size;
 }
 
-bool EmbedInForeignWindow(QWidget *widget, uint64_t id)
+std::unique_ptr<QWindow> EmbedInForeignWindow(QWidget *widget, uint64_t id)
 {
     if (!IsUsableParentWindow(id))
-        return false;
-    QWindow *host = QWindow::fromWinId(static_cast<WId>(id));
+        return nullptr;
+    std::unique_ptr<QWindow> host(QWindow::fromWinId(static_cast<WId>(id)));
     if (!host)
-        return false;
-    static_cast<QObject *>(host)->setParent(widget);
+        return nullptr;
     widget->setWindowFlags(Qt::FramelessWindowHint);
     widget->winId();
-    widget->windowHandle()->setParent(host);
-    return true;
+    widget->windowHandle()->setParent(host.get());
+    return host;
 }

@@ -5,8 +5,10 @@
 #include <QSize>
 
 #include <cstdint>
+#include <memory>
 
 class QWidget;
+class QWindow;
 
 enum class ForeignWindowState { Viewable, Hidden, Gone };
 
@@ -20,6 +22,7 @@ ForeignWindowState QueryForeignWindow(uint64_t id);
 // The window's size in device pixels; empty when it cannot be read.
 QSize ForeignWindowSize(uint64_t id);
 
-// Makes widget's native window a child of the foreign window. The foreign window's wrapper is
-// owned by widget, so it outlives widget's native window. False when the id is not usable.
-bool EmbedInForeignWindow(QWidget *widget, uint64_t id);
+// Makes widget's native window a child of the foreign window and returns Qt's wrapper of the
+// foreign window. The caller keeps the wrapper until widget is gone: the wrapper owns widget's
+// native window while it is a child. nullptr when the id is not usable.
+std::unique_ptr<QWindow> EmbedInForeignWindow(QWidget *widget, uint64_t id);

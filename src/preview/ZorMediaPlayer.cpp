@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ TZorMediaPlayer::TZorMediaPlayer(uint64_t parentWindow, int left, int top, int w
                                  TColor color, const TPreviewBackEnds &backEnds)
 {
     Panel = std::make_unique<QWidget>();
-    const bool inside = EmbedInForeignWindow(Panel.get(), parentWindow);
+    host_ = EmbedInForeignWindow(Panel.get(), parentWindow);
     // The bounds come in device pixels; widgets are placed in Qt's scaled pixels.
     const qreal ratio = Panel->devicePixelRatioF();
     const auto scaled = [ratio](int v) { return std::max(1, int(std::lround(v / ratio))); };
@@ -38,7 +39,7 @@ TZorMediaPlayer::TZorMediaPlayer(uint64_t parentWindow, int left, int top, int w
                        scaled(height));
     create(Panel->width(), Panel->height(), color, backEnds);
     // A panel that found no window to live in would otherwise appear on the desktop.
-    if (inside)
+    if (host_)
         Panel->show();
 }
 
@@ -296,4 +297,5 @@ void TZorMediaPlayer::ReleaseViews()
     ImageView = nullptr;
     // Freeing the panel takes it out of the foreign window.
     Panel.reset();
+    host_.reset();
 }

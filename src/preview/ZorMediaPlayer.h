@@ -12,6 +12,7 @@
 
 class QLabel;
 class QWidget;
+class QWindow;
 class TStretchImage;
 
 class TZorMediaPlayer {
@@ -55,4 +56,6 @@ private:
     bool LoadReal(const std::string &fileName);
     void VideoViewOpenStateChange(int newState);
     void ReleaseViews();
+
+    std::unique_ptr<QWindow> host_; // the foreign parent's wrapper; freed after the panel
 };

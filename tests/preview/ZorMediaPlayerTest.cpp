@@ -58,7 +58,7 @@ TEST_F(PreviewPanel, PictureIsFittedAndEnlargedAndACorruptOneLeavesItBlack)
     EXPECT_EQ(panel.LastError, "");
     EXPECT_EQ(panel.ImageView->geometry(), QRect(33, 0, 133, 100)); // enlarged, centred
     QImage image = shot();
-    image.save(QString::fromStdString(dir.file("fitted.png")));
+    image.save(QString::fromStdString(::testing::TempDir() + "preview-fitted.png"));
     EXPECT_TRUE(near(image.pixel(100, 50), Qt::red));
     EXPECT_TRUE(near(image.pixel(35, 2), Qt::red));
     EXPECT_TRUE(near(image.pixel(164, 97), Qt::red));
@@ -96,7 +96,7 @@ TEST_F(PreviewPanel, MissingPlayersShowTheirMessageUntilAPictureComes)
     EXPECT_EQ(panel.MessageLabel->geometry(), QRect(0, 0, 200, 100));
     // Readable on the black panel.
     const QImage image = shot();
-    image.save(QString::fromStdString(dir.file("message.png")));
+    image.save(QString::fromStdString(::testing::TempDir() + "preview-message.png"));
     int light = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
@@ -114,7 +114,7 @@ TEST_F(PreviewPanel, MissingPlayersShowTheirMessageUntilAPictureComes)
     EXPECT_TRUE(panel.MessageLabel->isVisible());
     EXPECT_EQ(panel.LastError, "");
 
-    EXPECT_TRUE(panel.PlayFile(writePicture(dir, "p.png", Qt::blue, 20, 20)));
+    EXPECT_TRUE(panel.PlayFile(writePicture(dir, "p.bmp", Qt::blue, 20, 20)));
     EXPECT_FALSE(panel.MessageLabel->isVisible());
 }
 
