@@ -59,7 +59,8 @@ public:
 };
 
 // How the panel gets its views. Each factory returns nullptr when its back end is not available
-// on this machine; a missing factory counts as not available.
+// on this machine; a missing factory counts as not available. The panel makes every view when it
+// is created, so making one must be cheap: an engine starts when its first file is loaded.
 struct TPreviewBackEnds {
     std::function<std::unique_ptr<TPreviewFlashView>(QWidget *panel)> CreateFlash;
     std::function<std::unique_ptr<TPreviewVideoView>(QWidget *panel)> CreateVideo;
