@@ -121,11 +121,11 @@ void XClient::resize(uint32_t window, int width, int height)
     xcb_flush(CONN);
 }
 
-uint32_t XClient::createWindow(bool mapped, bool inputOnly)
+uint32_t XClient::createWindow(bool mapped, bool inputOnly, uint32_t parent)
 {
     xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(CONN)).data;
     const xcb_window_t window = xcb_generate_id(CONN);
-    xcb_create_window(CONN, inputOnly ? 0 : XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 50, 50,
+    xcb_create_window(CONN, inputOnly ? 0 : XCB_COPY_FROM_PARENT, window, parent ? parent : screen->root, 0, 0, 50, 50,
                       0, inputOnly ? XCB_WINDOW_CLASS_INPUT_ONLY : XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
     if (mapped)

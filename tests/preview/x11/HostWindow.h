@@ -41,8 +41,9 @@ public:
     void unmap(uint32_t window);
     void destroy(uint32_t window);
     void resize(uint32_t window, int width, int height);
-    // A window of our own, left as made: mapped or not, InputOutput or InputOnly.
-    uint32_t createWindow(bool mapped, bool inputOnly);
+    // A window of our own, left as made: mapped or not, InputOutput or InputOnly; under the root
+    // window when parent is 0.
+    uint32_t createWindow(bool mapped, bool inputOnly, uint32_t parent = 0);
 
 private:
     void *c_;

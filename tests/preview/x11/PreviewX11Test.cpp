@@ -161,6 +161,33 @@ TEST_F(PreviewInProcess, FileOnDiskAndPreviewDisabled)
     EXPECT_TRUE(WaitFor([&] { return !form.Timer1.isActive(); }, 2000));
 }
 
+TEST_F(PreviewInProcess, HiddenAncestorEndsThePreview)
+{
+    // The parent itself stays mapped; only the dialog around it goes away, which sends the
+    // parent no event.
+    const uint32_t dialog = x.createWindow(true, false);
+    const uint32_t area = x.createWindow(true, false, dialog);
+    TForm1 form(package, area);
+    ASSERT_NE(form.MediaPanel, nullptr);
+    EXPECT_EQ(form.MediaPanel->Panel->size(), QSize(50, 50));
+    WaitFor([] { return false; }, 100);
+    ASSERT_NE(form.MediaPanel, nullptr);
+    x.unmap(dialog);
+    EXPECT_TRUE(WaitFor([&] { return form.MediaPanel == nullptr; }, 2000));
+    x.destroy(dialog);
+}
+
+TEST_F(PreviewInProcess, HandleOfNoWindowDrawsNothingAndCloses)
+{
+    const uint32_t gone = x.createWindow(true, false);
+    x.destroy(gone);
+    x.children(x.root()); // round trip: gone for every client
+    TForm1 form(package, gone);
+    EXPECT_EQ(form.MediaPanel, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !form.Timer1.isActive(); }, 2000));
+    EXPECT_FALSE(std::filesystem::exists(staticPicture()));
+}
+
 // The real program: ScreenSaver started as "Saver /p ID" beside its package.
 class PreviewProgram : public ::testing::Test, public PreviewSaver {
 protected:
