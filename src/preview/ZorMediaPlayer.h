@@ -34,7 +34,7 @@ public:
     void HideControls(bool hide);
 
     std::unique_ptr<QWidget> Panel; // parent and owner of the view widgets
-    TStretchImage *ImageView = nullptr;
+    TStretchImage *ImageView = nullptr; // this and MessageLabel belong to Panel
     std::unique_ptr<TPreviewFlashView> FlashView;
     std::unique_ptr<TPreviewVideoView> VideoView;
     std::unique_ptr<TPreviewRealView> RealView;
