@@ -1,6 +1,8 @@
 #include "ForeignWindow.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -40,6 +42,32 @@ bool isRootWindow(xcb_connection_t *c, uint64_t id)
             return true;
     return false;
 }
+
+// Qt re-creates a widget's native window when a child needs another kind of surface (the web
+// engine of the Flash view needs OpenGL); the new window would be a top-level of its own, so it
+// is put back into the foreign window each time.
+class StayInForeignWindow : public QObject {
+public:
+    StayInForeignWindow(QWidget *widget, QWindow *host) : QObject(widget), widget_(widget), host_(host)
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::WinIdChange && host_ &&
+            widget_->windowHandle() && widget_->windowHandle()->parent() != host_) {
+            const QRect bounds = widget_->geometry();
+            widget_->windowHandle()->setParent(host_);
+            widget_->windowHandle()->setGeometry(bounds);
+        }
+        return false;
+    }
+
+private:
+    QWidget *widget_;
+    QPointer<QWindow> host_;
+};
 
 } // namespace
 
@@ -97,5 +125,6 @@ std::unique_ptr<QWindow> EmbedInForeignWindow(QWidget *widget, uint64_t id)
     widget->setWindowFlags(Qt::FramelessWindowHint);
     widget->winId();
     widget->windowHandle()->setParent(host.get());
+    new StayInForeignWindow(widget, host.get());
     return host;
 }

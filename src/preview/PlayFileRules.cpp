@@ -77,3 +77,9 @@ TPlayPlan PlanPlayFile(MediaKind shown, const std::string &fileName, bool fileEx
     plan.Load = LoadStepFor(kind, views);
     return plan;
 }
+
+bool PreviewShowsFlash(const TScreenSaverFile &package)
+{
+    return package.PreviewEnabled && package.PreviewOffset == -1 &&
+           MediaKindOf(package.PreviewFile) == mkFlash;
+}

@@ -2,7 +2,7 @@
 // What the preview panel does when it is asked to play a file: which view is put away, which is
 // shown or which message appears, and which load step runs. Plain values, no window, so that the
 // tables can be tested on their own.
-#include "package/ItemList.h"
+#include "package/ScreenSaverFile.h"
 
 #include <optional>
 #include <string>
@@ -59,3 +59,7 @@ TLoadStep LoadStepFor(MediaKind kind, TViewPresence views);
 // of that name exists.
 TPlayPlan PlanPlayFile(MediaKind shown, const std::string &fileName, bool fileExists,
                        TViewPresence views);
+
+// Whether the preview of this package plays a Flash movie: only a file on disk can be one, since
+// the archive's preview is always played as a still picture.
+bool PreviewShowsFlash(const TScreenSaverFile &package);

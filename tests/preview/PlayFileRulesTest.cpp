@@ -96,4 +96,21 @@ INSTANTIATE_TEST_SUITE_P(
                            TLoadStep::None}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(PreviewShowsFlash, OnlyAFlashFileOnDisk)
+{
+    TMulitFile package;
+    package.PreviewEnabled = true;
+    package.PreviewOffset = -1;
+    package.PreviewFile = "/p/movie.SWF";
+    EXPECT_TRUE(PreviewShowsFlash(package));
+    package.PreviewOffset = 0; // from the archive: always a still picture
+    EXPECT_FALSE(PreviewShowsFlash(package));
+    package.PreviewOffset = -1;
+    package.PreviewFile = "/p/clip.avi";
+    EXPECT_FALSE(PreviewShowsFlash(package));
+    package.PreviewFile = "/p/movie.swf";
+    package.PreviewEnabled = false;
+    EXPECT_FALSE(PreviewShowsFlash(package));
+}
+
 } // namespace
