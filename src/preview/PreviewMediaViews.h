@@ -3,4 +3,6 @@
 // when start-up found that control available.
 #include "PreviewViews.h"
 
+std::unique_ptr<TPreviewVideoView> CreatePreviewVideoView(QWidget *panel);
+std::unique_ptr<TPreviewRealView> CreatePreviewRealView(QWidget *panel);
 std::unique_ptr<TPreviewFlashView> CreatePreviewFlashView(QWidget *panel);
