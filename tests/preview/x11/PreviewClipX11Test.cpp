@@ -6,12 +6,12 @@
 #include "media/ClipFixtures.h"
 #include "package/ScreenSaverFile.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 
 namespace {
