@@ -350,6 +350,9 @@ void TFormMain::bringUpView(uint8_t kind)
 void TFormMain::PicShowComplete()
 {
     TimerPlayer.start();
+    // The next picture is made while this one stands still, not during its transition: the two
+    // would share the cores and, at 3840 x 2160, hold 100 MB more at once.
+    prepareNext();
 }
 
 // ---- Image slides ----
@@ -385,9 +388,10 @@ void TFormMain::showComposed(const QImage &picture)
     const bool started = PicShow->Execute();
     TimerPlayer.setInterval(interval == -1 ? 100 : interval);
     // Without a transition there is no completion to wait for: move on after the interval.
-    if (!started)
+    if (!started) {
         TimerPlayer.start();
-    prepareNext();
+        prepareNext();
+    }
 }
 
 void TFormMain::prepareNext()

@@ -148,6 +148,7 @@ void TPicShow::Finish()
     shown_ = to_;
     from_ = QImage();
     to_ = QImage();
+    display_ = QImage(); // frame buffers are made again by the next transition
     haveFrame_ = false;
     busy_ = false;
     update();
