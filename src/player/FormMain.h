@@ -15,6 +15,7 @@ class QLabel;
 class TPicShow;
 class TSlidePreparer;
 struct TSlideJob;
+class TShockwaveFlash;
 class TerminationWatcher;
 class WebFetcher;
 
@@ -41,9 +42,9 @@ public:
     QTimer TimerCheck;
     QTimer TimerMusic;
 
-    // Media views of the kinds played by outside back ends; none until such a back end exists,
+    // Media views of the kinds played by outside back ends; none when the back end is missing,
     // and their items are then skipped.
-    QWidget *FlashView = nullptr;
+    TShockwaveFlash *FlashView = nullptr;
     QWidget *RealView = nullptr;
     QWidget *VideoView = nullptr;
     QObject *MusicPlayer = nullptr;
@@ -68,6 +69,10 @@ public:
     void WebImageFailed();
     void SetupCaption();
     void SetupBackdrop();
+    // Flash slides (FlashSlides.cpp).
+    void StartFlashItem(const TItemRecord &item);
+    void FlashViewReadyStateChange(int32_t newState);
+    void TimerCheckTimer();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -88,6 +93,10 @@ private:
     void prepareNext();
     TSlideKey slideKey(const TItemRecord &item, int32_t index) const;
     TSlideJob slideJob(const TItemRecord &item) const;
+    void createFlashView();
+    void endFlashItem();
+    void putAwayFlash();
+    void updatePointerGrab();
 
     TScreenSaverFile &package_;
     std::unique_ptr<TerminationWatcher> termination_;
@@ -98,4 +107,7 @@ private:
     TNextItem nextItem_;
     uint32_t slideStart_ = 0;      // tick count when the current picture was asked for
     uint64_t backdropPainting_ = 0;
+    bool inputGrabbed_ = false;
+    QTimer flashWatchdog_;
+    std::unique_ptr<WebFetcher> flashFetcher_;
 };
