@@ -69,7 +69,7 @@ double Ms(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-bool WaitFor(const std::function<bool()> &done, int ms = 30000)
+bool WaitFor(const std::function<bool()> &done, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
@@ -124,10 +124,13 @@ public:
         ms_ = -1;
     }
     double Ms() const { return ms_; }
+    int Paints() const { return paints_; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
         if (event->type() == QEvent::Paint && since_ && ms_ < 0 && view_->Busy() &&
             !view_->Screen().isNull() && view_->Screen().constBits() != view_->Picture().constBits())
             ms_ = ::Ms(*since_);
@@ -138,6 +141,7 @@ private:
     TPicShow *view_;
     const QElapsedTimer *since_ = nullptr;
     double ms_ = -1;
+    int paints_ = 0;
 };
 
 struct Figures {
@@ -190,6 +194,10 @@ void StepToFirstFrame(QSize screen)
         old.firstFrame.push_back(first.Ms());
         WaitFor([&] { return !window.PicShow->Busy(); });
     }
+    std::printf("(window %dx%d, view %dx%d, picture %dx%d, %d paints of the view)\n",
+                window.width(), window.height(), window.PicShow->width(),
+                window.PicShow->height(), window.PicShow->Picture().width(),
+                window.PicShow->Picture().height(), first.Paints());
     old.Print("composed on the UI thread at the step (old)", screen);
     std::fflush(stdout);
 
