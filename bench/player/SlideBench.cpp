@@ -314,8 +314,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
     const QByteArray only = qgetenv("SS_BENCH_ONLY"); // "step" or "probe"
+    // The offscreen platform paints nothing of a window larger than its screen: for 3840x2160
+    // run under an X server of that size (SS_BENCH_SCREEN=2160, QT_QPA_PLATFORM=xcb).
+    const bool uhdOnly = qgetenv("SS_BENCH_SCREEN") == "2160";
     if (only != "probe") {
-        StepToFirstFrame(QSize(1920, 1080));
+        if (!uhdOnly)
+            StepToFirstFrame(QSize(1920, 1080));
         StepToFirstFrame(QSize(3840, 2160));
     }
     if (only != "step")
