@@ -11,11 +11,16 @@
 
 #include <memory>
 
+class BackgroundMusic;
 class QLabel;
+class RealSlide;
 class TPicShow;
 class TSlidePreparer;
 struct TSlideJob;
+class TRealAudio;
 class TShockwaveFlash;
+class TWindowsMediaPlayer;
+class VideoSlide;
 class TerminationWatcher;
 class WebFetcher;
 
@@ -45,9 +50,9 @@ public:
     // Media views of the kinds played by outside back ends; none when the back end is missing,
     // and their items are then skipped.
     TShockwaveFlash *FlashView = nullptr;
-    QWidget *RealView = nullptr;
-    QWidget *VideoView = nullptr;
-    QObject *MusicPlayer = nullptr;
+    TRealAudio *RealView = nullptr;
+    TWindowsMediaPlayer *VideoView = nullptr;
+    TWindowsMediaPlayer *MusicPlayer = nullptr;
 
     QImage BackdropBitmap;
     int32_t CurrentIndex = -1;
@@ -85,6 +90,9 @@ private:
     void FormShow();
     void FormClose();
     void releaseViews();
+    void createClipViews();
+    void startMusic();
+    void releaseClipViews();
     void putAwayView(uint8_t kind);
     void bringUpView(uint8_t kind);
     void placeCaption();
@@ -100,6 +108,9 @@ private:
 
     TScreenSaverFile &package_;
     std::unique_ptr<TerminationWatcher> termination_;
+    std::unique_ptr<VideoSlide> videoSlide_;
+    std::unique_ptr<RealSlide> realSlide_;
+    std::unique_ptr<BackgroundMusic> music_;
     bool shown_ = false;
     bool closing_ = false;
     bool closeRequested_ = false;
