@@ -41,6 +41,11 @@ struct UseCase {
     TPreparedUse expected;
 };
 
+void PrintTo(const UseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class UsePreparedTable : public ::testing::TestWithParam<UseCase> {};
 
 TEST_P(UsePreparedTable, Decides)
