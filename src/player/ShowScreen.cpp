@@ -6,8 +6,19 @@
 
 #include <cmath>
 
+namespace {
+QSize overridden;
+}
+
+void OverrideShowScreenSize(const QSize &size)
+{
+    overridden = size;
+}
+
 QSize ShowScreenSize()
 {
+    if (!overridden.isEmpty())
+        return overridden;
     if (HostWindow != 0) {
         // Measured once: the backdrop is painted once at this size, and a window destroyed
         // meanwhile (the show is about to end) must not change it.

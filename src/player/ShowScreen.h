@@ -7,6 +7,8 @@
 #include <QSize>
 
 QSize ShowScreenSize();
+// For tests: a screen of another size until cleared with an empty size.
+void OverrideShowScreenSize(const QSize &size);
 // Device pixels per logical pixel of the show's windows.
 qreal ShowPixelRatio();
 // The show window's size in logical pixels, large enough to cover ShowScreenSize().

@@ -1,6 +1,7 @@
 // Image slides made ahead on the worker: the step uses the prepared picture at once, and closing
 // the show while a picture is being made neither waits for it nor leaves it behind.
 #include "ShowFixture.h"
+#include "player/ShowScreen.h"
 #include "player/SlidePreparer.h"
 #include "player/picshow/PicShow.h"
 
@@ -78,6 +79,8 @@ TEST_F(PreparedSlides, PictureMadeForAnotherScreenSizeIsMadeAgainAtTheStep)
     window.show();
     ASSERT_TRUE(WaitFor([&] { return window.Preparer->State() == TPreparedState::Ready; }));
     const QSize before = window.size();
+    // The screen changes size (the show asks the screen, not its window).
+    OverrideShowScreenSize(before / 2);
     window.resize(before.width() / 2, before.height() / 2);
     ASSERT_NE(window.size(), before);
     window.TimerPlayerTimer();
@@ -88,6 +91,7 @@ TEST_F(PreparedSlides, PictureMadeForAnotherScreenSizeIsMadeAgainAtTheStep)
     // Centred on the new screen (the backdrop under it keeps its own size until repainted).
     const QPoint centre = window.rect().center();
     EXPECT_TRUE(nearColour(window.PicShow->Picture().pixelColor(centre), Qt::green));
+    OverrideShowScreenSize({});
 }
 
 TEST_F(PreparedSlides, ClosingWhileAPictureIsMadeEndsAtOnceAndFreesItLater)
