@@ -271,7 +271,10 @@ bool DecodeDib(const uint8_t *info, size_t infoSize, const uint8_t *bits, size_t
         return false;
     const int64_t limit = options.maxPixels > 0 ? options.maxPixels : kMaxPicturePixels;
     const int64_t pixels = int64_t(lay.info.width) * lay.info.height;
-    if (pixels > limit)
+    const bool alpha = lay.masks[3] != 0 ||
+                       (options.alphaFrom32 && lay.info.bitCount == 32 && lay.info.compression == kBiRgb);
+    // A picture with alpha is laid over white afterwards, in a second buffer.
+    if (pixels > limit || !PictureMemoryAllowed(lay.info.width, lay.info.height, alpha ? 8 : 4))
         return false;
     const bool rle = lay.info.compression == kBiRle4 || lay.info.compression == kBiRle8;
     if (!rle) {
@@ -282,8 +285,7 @@ bool DecodeDib(const uint8_t *info, size_t infoSize, const uint8_t *bits, size_t
     out->width = lay.info.width;
     out->height = lay.info.height;
     out->bottomUp = lay.info.bottomUp;
-    out->hasAlpha = lay.masks[3] != 0 ||
-                    (options.alphaFrom32 && lay.info.bitCount == 32 && lay.info.compression == kBiRgb);
+    out->hasAlpha = alpha;
     out->pixels.assign(size_t(pixels), rle ? lay.palette[0] : 0xFF000000u);
     if (rle)
         DecodeRle(lay, bits, bitsSize, out);
