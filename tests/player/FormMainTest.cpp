@@ -8,6 +8,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool near(QRgb a, QColor b, int tolerance = 24)
@@ -153,6 +155,23 @@ TEST_F(FormMainShow, FirstImageFailingLeavesABlackScreenAndMovesOn)
     auto window = show();
     ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->TimerPlayer.isActive(); }));
     EXPECT_EQ(window->TimerPlayer.interval(), 100);
+}
+
+TEST_F(FormMainShow, FifoImageItemFailsAndTheShowMovesOn)
+{
+    // Nobody ever writes to the FIFO: opening it for reading the usual way blocks for good.
+    const std::string fifo = dir.file("pipe.jpg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TItemRecord &item = package.MediaList.Add();
+    item.Kind = mkImage;
+    item.FileName = fifo;
+    item.Offset = locExternal;
+    addArchiveImage(JpegOf(Qt::red, 100, 100), "after");
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->TimerPlayer.isActive(); }));
+    EXPECT_EQ(window->TimerPlayer.interval(), 100);
+    window->TimerPlayerTimer();
+    EXPECT_TRUE(WaitFor([&] { return window->CurrentIndex == 1; }));
 }
 
 TEST_F(FormMainShow, BackdropPictureFromTheArchiveIsPaintedAndItsCopyRemoved)

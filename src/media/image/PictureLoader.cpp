@@ -7,6 +7,7 @@
 #include "media/image/PsdReader.h"
 #include "media/image/metafile/Dib.h"
 #include "media/image/metafile/Metafile.h"
+#include "platform/FileSystem.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,9 +92,14 @@ QImage LoadPictureData(const uchar *data, size_t size, const QString &ext, QSize
 
 QImage LoadPicture(const QString &path, QSize atLeast)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Regular files only, opened without blocking (a FIFO would hang the open for good).
+    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString());
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
+    }
     const qint64 size = file.size();
     if (size <= 0)
         return {};
