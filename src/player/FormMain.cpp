@@ -15,6 +15,7 @@
 #include "media/image/PictureLoader.h"
 #include "media/image/Resample.h"
 #include "picshow/PicShow.h"
+#include "platform/FileSlice.h"
 #include "platform/FileSystem.h"
 #include "platform/ShowSession.h"
 
@@ -371,12 +372,10 @@ void TFormMain::StartImageItem(const TItemRecord &item)
 QImage TFormMain::loadSlidePicture(const TItemRecord &item, QSize screen)
 {
     if (item.Offset >= 0) {
-        std::vector<uint8_t> data;
-        try {
-            TScreenSaverFile::ExtractToMemory(ArchivePath, data, item.Offset, item.Size);
-        } catch (const ArchiveError &) {
+        // The payload is mapped, not copied: whatever its Size, it is read as it is decoded.
+        TFileSlice data;
+        if (!data.Map(ArchivePath, item.Offset, item.Size))
             return {};
-        }
         QSize natural;
         if (!ReadJpegSize(data.data(), data.size(), &natural))
             return {};

@@ -150,6 +150,23 @@ inline Bytes SemiTransparentPsd()
     return b;
 }
 
+// A JPEG whose frame header (baseline or progressive) is changed to claim width x height: the
+// scans that follow are far too short, but a decoder that sizes its buffers from the header
+// allocates for the claimed size. Empty when no frame header is found.
+inline Bytes WithJpegSize(Bytes jpeg, int width, int height)
+{
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = uint8_t(height >> 8);
+            jpeg[i + 6] = uint8_t(height);
+            jpeg[i + 7] = uint8_t(width >> 8);
+            jpeg[i + 8] = uint8_t(width);
+            return jpeg;
+        }
+    }
+    return {};
+}
+
 // The inputs above by name, for tables of tests and for real-program runs.
 struct THostileFile {
     std::string name;       // file name with the extension the loader goes by

@@ -7,6 +7,8 @@
 #include "common/TempDir.h"
 #include "media/HostileFixtures.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -45,6 +47,39 @@ INSTANTIATE_TEST_SUITE_P(Files, HostilePicture, ::testing::ValuesIn(hostile::Hos
                                      c = '_';
                              return name;
                          });
+
+Bytes SmallProgressiveJpeg()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(HostileJpeg, HugeProgressiveJpegIsRefusedWithinTheMemoryBudget)
+{
+    // 10000 x 10000: the pixels alone (400 MB) pass the budget at full size, and at the size a
+    // 1280 x 1024 screen needs the coefficients of a progressive picture (300 MB) still do.
+    TempDir dir;
+    const Bytes jpeg = hostile::WithJpegSize(SmallProgressiveJpeg(), 10000, 10000);
+    ASSERT_FALSE(jpeg.empty());
+    WriteBytes(dir.file("huge.jpg"), jpeg);
+    const QString path = QString::fromStdString(dir.file("huge.jpg"));
+    EXPECT_TRUE(LoadPicture(path).isNull());
+    EXPECT_TRUE(LoadPicture(path, QSize(1024, 1024)).isNull());
+    EXPECT_LT(PeakRssMb(), 400);
+    // Claiming 2000 x 2000 only: inside the budget, so the decoder starts, and the short scans
+    // are refused as truncated data; memory stays far below the budget either way.
+    const Bytes modest = hostile::WithJpegSize(SmallProgressiveJpeg(), 2000, 2000);
+    WriteBytes(dir.file("modest.jpg"), modest);
+    LoadPicture(QString::fromStdString(dir.file("modest.jpg")));
+    EXPECT_LT(PeakRssMb(), 400);
+}
 
 QImage Render(const Bytes &bytes, TWorkBudget &budget)
 {

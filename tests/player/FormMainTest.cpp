@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -172,6 +173,21 @@ TEST_F(FormMainShow, FifoImageItemFailsAndTheShowMovesOn)
     EXPECT_EQ(window->TimerPlayer.interval(), 100);
     window->TimerPlayerTimer();
     EXPECT_TRUE(WaitFor([&] { return window->CurrentIndex == 1; }));
+}
+
+TEST_F(FormMainShow, HugeArchivePayloadIsReadAsItIsDecodedNotCopiedWhole)
+{
+    // A payload that claims 2 GB - 1: a small JPEG, then a sparse tail of zeros. Only the bytes
+    // the decoder reads are ever in memory.
+    TItemRecord &item = addArchiveImage(JpegOf(Qt::red, 100, 100), "huge");
+    item.Size = 0x7FFFFFFF;
+    std::filesystem::resize_file(ArchivePath, uint64_t(0x7FFFFFFF));
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->TimerPlayer.isActive(); }));
+    EXPECT_GT(window->TimerPlayer.interval(), 100);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss / 1024, 400);
 }
 
 TEST_F(FormMainShow, BackdropPictureFromTheArchiveIsPaintedAndItsCopyRemoved)

@@ -17,8 +17,9 @@ namespace {
 constexpr int kMaxScans = 1000;
 // A damaged stream can raise a warning per MCU; beyond this many the data is taken as corrupt.
 constexpr int kMaxWarnings = 1000;
-// libjpeg's own working memory (a progressive picture keeps all coefficients).
-constexpr long kMaxDecoderMemory = 800L * 1024 * 1024;
+// libjpeg's own working memory (a progressive picture keeps all coefficients); the decoded
+// picture's pixels come out of the same budget before the decoder starts.
+constexpr long kMaxDecoderMemory = long(kPictureMemoryBudget);
 
 // Everything one decode touches after setjmp lives here, on the heap, so that its contents are
 // well defined after the error handler longjmps back.
@@ -159,8 +160,9 @@ QImage DecodeJpeg(const uint8_t *data, size_t size, QSize atLeast)
     ci.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX; // BGRX in memory is 0xFFRRGGBB
     jpeg_calc_output_dimensions(&ci);
     const int w = int(ci.output_width), h = int(ci.output_height);
-    if (!PictureSizeAllowed(w, h))
+    if (!PictureMemoryAllowed(w, h, 4))
         return {};
+    ci.mem->max_memory_to_use = long(kPictureMemoryBudget - int64_t(w) * h * 4);
     ctx->image = QImage(w, h, QImage::Format_RGB32);
     if (ctx->image.isNull())
         return {};
