@@ -34,22 +34,23 @@ run_tests() {
   (cd build && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
      ctest --output-on-failure -j"$JOBS" --timeout 300)
 
-  # The Qt-free core's tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSS_WITH_QT=OFF \
+  # The Qt-free core's tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+  # built with clang, whose sanitizer also checks conversions of floating-point values.
+  CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSS_WITH_QT=OFF \
     -DSS_SANITIZE=address,undefined >/dev/null
   cmake --build build-asan -j"$JOBS"
   (cd build-asan && ctest --output-on-failure -j"$JOBS")
 
-  # Short libFuzzer runs over the package reader and the metafile reader.
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSS_WITH_QT=OFF -DSS_FUZZ=ON \
-    -DSS_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build-fuzz -j"$JOBS" --target package_reader_fuzzer metafile_fuzzer
-  mkdir -p build-fuzz/corpus
-  build-fuzz/fuzz/package_reader_fuzzer -max_total_time=30 -print_final_stats=1 \
-    build-fuzz/corpus fuzz/corpus/package_reader
-  mkdir -p build-fuzz/corpus-metafile
-  build-fuzz/fuzz/metafile/metafile_fuzzer -max_total_time=30 -print_final_stats=1 \
-    build-fuzz/corpus-metafile fuzz/metafile/corpus
+  # Short libFuzzer runs over the package, metafile (with its renderer), bitmap and PSD readers,
+  # every library they use instrumented; each run must reach its coverage floor.
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSS_FUZZ=ON -DSS_WITH_QT=ON -DSS_BUILD_TESTS=OFF \
+    -DSS_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build-fuzz -j"$JOBS" \
+    --target package_reader_fuzzer metafile_fuzzer dib_fuzzer psd_fuzzer
+  scripts/fuzz-run.sh build-fuzz/fuzz/package_reader_fuzzer 20 300 fuzz/corpus/package_reader
+  scripts/fuzz-run.sh build-fuzz/fuzz/metafile/metafile_fuzzer 20 1200 fuzz/metafile/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/dib/dib_fuzzer 20 150 fuzz/metafile/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/psd/psd_fuzzer 20 200 fuzz/psd/corpus
 }
 
 run_demo() {
