@@ -50,10 +50,12 @@ QImage ReadWithQt(const uchar *data, size_t size, const char *format)
         return {};
     QImageReader reader(&buffer, QByteArray(format ? format : ""));
     reader.setAutoTransform(false);
+    // The image Qt reads and its opaque copy share the picture's memory budget (in MB here).
+    reader.setAllocationLimit(int(kPictureMemoryBudget >> 21));
     if (!reader.canRead())
         return {};
     const QSize size0 = reader.size();
-    if (size0.isValid() && !PictureSizeAllowed(size0.width(), size0.height()))
+    if (size0.isValid() && !PictureMemoryAllowed(size0.width(), size0.height(), 8))
         return {};
     QImage img = reader.read();
     if (img.isNull() || !PictureSizeAllowed(img.width(), img.height()))
