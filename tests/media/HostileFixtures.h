@@ -54,6 +54,22 @@ inline Bytes EmfPatternBrushFlood(int rectangles = 199000)
     return e.Finish(27093, 27093); // 1024 x 1024 pixels
 }
 
+// EMF: the largest picture there is (4096 x 4096), covered again and again by rectangles with a
+// 4096 x 4096 pattern brush: every rectangle is real drawing work, so this one runs until the
+// work budget of the picture is spent (the slowest input here, a few seconds).
+inline Bytes EmfBudgetBurner(int rectangles = 1000)
+{
+    EmfWriter e;
+    const Bytes dib = HugeRleDib(0x8040C0);
+    Bytes params = EmfWriter::Ints({1, 0, 32, 44, 76, int(dib.size() - 44)});
+    PutBytes(params, dib);
+    e.Record(94, params);
+    e.Select(1);
+    for (int i = 0; i < rectangles; ++i)
+        e.Rectangle(-i % 7, -i % 5, 5000, 5000);
+    return e.Finish(108373, 108373);
+}
+
 // WMF: `records` STRETCHDIB records, each with its own 46-byte 4096 x 4096 bitmap (22 KB with
 // the default count).
 inline Bytes WmfStretchDibFlood(int records = 300)
@@ -177,6 +193,7 @@ inline const std::vector<THostileFile> &HostileFiles()
 {
     static const std::vector<THostileFile> files = {
         {"brushes.emf", [] { return EmfPatternBrushFlood(); }},
+        {"burner.emf", [] { return EmfBudgetBurner(); }},
         {"stretchdib.wmf", [] { return WmfStretchDibFlood(); }},
         {"pens.wmf", [] { return WmfPenFlood(); }},
         {"onebit.bmp", [] { return HugeOneBitBmp(); }},

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-// About two seconds of drawing on a slow machine; a normal picture uses a small part of it.
-inline constexpr int64_t kPictureWorkUnits = 1'200'000'000;
+// About a second of drawing; a normal picture uses a small part of it.
+inline constexpr int64_t kPictureWorkUnits = 400'000'000;
 
 class TWorkBudget {
 public:
