@@ -38,12 +38,19 @@ struct TSegments {
         size_t size;
     };
     std::array<Part, 3> parts{};
+    size_t count = 0; // parts in use
     size_t part = 0, at = 0;
+
+    void Add(const uint8_t *data, size_t size)
+    {
+        if (size > 0)
+            parts[count++] = {data, size};
+    }
 
     int Read(char *dst, int want)
     {
         int done = 0;
-        while (done < want && part < parts.size()) {
+        while (done < want && part < count) {
             const Part &p = parts[part];
             const size_t n = std::min(p.size - at, size_t(want - done));
             std::memcpy(dst + done, p.data + at, n);
@@ -58,7 +65,7 @@ struct TSegments {
     }
     void Skip(int n)
     {
-        while (n > 0 && part < parts.size()) {
+        while (n > 0 && part < count) {
             const size_t step = std::min(parts[part].size - at, size_t(n));
             at += step;
             n -= int(step);
@@ -68,7 +75,7 @@ struct TSegments {
             }
         }
     }
-    bool End() const { return part >= parts.size(); }
+    bool End() const { return part >= count; }
 };
 
 int ReadCb(void *user, char *data, int size)
@@ -121,12 +128,12 @@ bool DecodePsdPixels(const uint8_t *data, size_t size, TDibImage *out)
     std::memcpy(s.header.data(), data, 26);
     s.header[12] = 0;
     s.header[13] = uint8_t(used);
-    s.parts[0] = {s.header.data(), s.header.size()};
+    s.Add(s.header.data(), s.header.size());
     if (compression == 0) {
         // Raw planes, one after the other: the colour planes must all be there.
         if ((size - at) / bytes / width / height < used)
             return false;
-        s.parts[1] = {data + 26, size - 26};
+        s.Add(data + 26, size - 26);
     } else if (compression == 1) {
         // PackBits: a 16-bit length per row and channel, then the rows. At least two bytes
         // per 128 pixels of every colour row must follow.
@@ -139,8 +146,8 @@ bool DecodePsdPixels(const uint8_t *data, size_t size, TDibImage *out)
         const size_t rest = size - at - table;
         if (packed > rest || rest / rows < 2 * ((size_t(width) + 127) / 128))
             return false;
-        s.parts[1] = {data + 26, at + rows * 2 - 26};
-        s.parts[2] = {data + at + table, rest};
+        s.Add(data + 26, at + rows * 2 - 26);
+        s.Add(data + at + table, rest);
     } else {
         return false;
     }
