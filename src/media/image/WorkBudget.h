@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-// About a second of drawing; a normal picture uses a small part of it.
+// About a second of drawing on an idle machine (a few on a busy one); a normal picture uses a
+// small part of it.
 inline constexpr int64_t kPictureWorkUnits = 400'000'000;
 
 class TWorkBudget {
