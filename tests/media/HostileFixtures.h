@@ -183,6 +183,27 @@ inline Bytes WithJpegSize(Bytes jpeg, int width, int height)
     return {};
 }
 
+// The same JPEG with its last scan repeated until the stream holds `scans` scans. For a
+// progressive JPEG every repeat is another pass over all the picture's blocks.
+inline Bytes WithRepeatedLastScan(const Bytes &jpeg, int scans)
+{
+    size_t last = 0, count = 0;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+            last = i;
+            ++count;
+        }
+    if (!last || jpeg.size() < last + 2 || int(count) >= scans)
+        return jpeg;
+    const Bytes scan(jpeg.begin() + long(last), jpeg.end() - 2); // up to the end-of-image marker
+    Bytes out(jpeg.begin(), jpeg.end() - 2);
+    for (int i = int(count); i < scans; ++i)
+        PutBytes(out, scan);
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
+}
+
 // The inputs above by name, for tables of tests and for real-program runs.
 struct THostileFile {
     std::string name;       // file name with the extension the loader goes by

@@ -81,6 +81,20 @@ TEST(HostileJpeg, HugeProgressiveJpegIsRefusedWithinTheMemoryBudget)
     EXPECT_LT(PeakRssMb(), 400);
 }
 
+TEST(HostileJpeg, EndlessScansOfALargePictureAreGivenUp)
+{
+    // 4000 x 4000 with 1000 scans of a few bytes each: every scan is a pass over the picture's
+    // blocks. The decoder gives up (on the scans' warnings or on its budget of block visits)
+    // instead of making all the passes.
+    const Bytes small = SmallProgressiveJpeg();
+    const Bytes jpeg = hostile::WithRepeatedLastScan(hostile::WithJpegSize(small, 4000, 4000), 1000);
+    ASSERT_GT(jpeg.size(), small.size() * 10);
+    EXPECT_TRUE(LoadPictureData(jpeg.data(), jpeg.size(), "jpg").isNull());
+    // A few repeats of the same scan are harmless and still decode.
+    const Bytes few = hostile::WithRepeatedLastScan(small, 20);
+    EXPECT_FALSE(LoadPictureData(few.data(), few.size(), "jpg").isNull());
+}
+
 QImage Render(const Bytes &bytes, TWorkBudget &budget)
 {
     TPicture p;

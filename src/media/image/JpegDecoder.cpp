@@ -15,6 +15,9 @@ namespace {
 
 // Progressive streams may hold any number of scans; real files have a few dozen.
 constexpr int kMaxScans = 1000;
+// Each scan of a progressive stream visits every block it covers, however few bytes it has:
+// the blocks visited by all scans together are the decoder's work budget (a few seconds).
+constexpr int64_t kMaxBlockVisits = 300'000'000;
 // A damaged stream can raise a warning per MCU; beyond this many the data is taken as corrupt.
 constexpr int kMaxWarnings = 1000;
 // libjpeg's own working memory (a progressive picture keeps all coefficients); the decoded
@@ -31,6 +34,7 @@ struct JpegContext {
     bool created = false;
     bool truncated = false;
     int warnings = 0;
+    int64_t blocksPerScan = 0; // 8 x 8 blocks of all components, once the header is read
     QImage image;
     std::vector<JSAMPLE> cmykRow;
 
@@ -67,7 +71,8 @@ void OnOutputMessage(j_common_ptr) {}
 void OnProgress(j_common_ptr c)
 {
     auto *d = reinterpret_cast<j_decompress_ptr>(c);
-    if (d->input_scan_number > kMaxScans)
+    if (d->input_scan_number > kMaxScans ||
+        int64_t(d->input_scan_number) * ContextOf(c)->blocksPerScan > kMaxBlockVisits)
         std::longjmp(ContextOf(c)->jump, 1);
 }
 
@@ -169,6 +174,8 @@ QImage DecodeJpeg(const uint8_t *data, size_t size, QSize atLeast)
     if (cmyk)
         ctx->cmykRow.resize(size_t(w) * 4);
 
+    ctx->blocksPerScan = int64_t((ci.image_width + 7) / 8) * ((ci.image_height + 7) / 8) *
+                         std::max(1, ci.num_components);
     jpeg_start_decompress(&ci);
     uchar *bits = ctx->image.bits();
     const qsizetype stride = ctx->image.bytesPerLine();
