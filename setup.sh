@@ -42,15 +42,16 @@ run_tests() {
   (cd build-asan && ctest --output-on-failure -j"$JOBS")
 
   # Short libFuzzer runs over the package, metafile (with its renderer), bitmap and PSD readers,
-  # every library they use instrumented; each run must reach its coverage floor.
+  # every library they use instrumented; each run must reach its coverage floor (a little below
+  # what the seeds alone reach: without instrumentation the readers would show a few dozen).
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSS_FUZZ=ON -DSS_WITH_QT=ON -DSS_BUILD_TESTS=OFF \
     -DSS_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build-fuzz -j"$JOBS" \
     --target package_reader_fuzzer metafile_fuzzer dib_fuzzer psd_fuzzer
-  scripts/fuzz-run.sh build-fuzz/fuzz/package_reader_fuzzer 20 300 fuzz/corpus/package_reader
-  scripts/fuzz-run.sh build-fuzz/fuzz/metafile/metafile_fuzzer 20 1200 fuzz/metafile/corpus
-  scripts/fuzz-run.sh build-fuzz/fuzz/dib/dib_fuzzer 20 150 fuzz/metafile/corpus
-  scripts/fuzz-run.sh build-fuzz/fuzz/psd/psd_fuzzer 20 200 fuzz/psd/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/package_reader_fuzzer 20 400 fuzz/corpus/package_reader
+  scripts/fuzz-run.sh build-fuzz/fuzz/metafile/metafile_fuzzer 20 1000 fuzz/metafile/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/dib/dib_fuzzer 20 100 fuzz/metafile/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/psd/psd_fuzzer 20 120 fuzz/psd/corpus
 }
 
 run_demo() {
