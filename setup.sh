@@ -36,8 +36,9 @@ run_tests() {
 
   # The Qt-free core's tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
   # built with clang, whose sanitizer also checks conversions of floating-point values.
-  CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSS_WITH_QT=OFF \
-    -DSS_SANITIZE=address,undefined >/dev/null
+  # (Named on the command line, so that a build folder made with another compiler is redone.)
+  cmake -S . -B build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DSS_WITH_QT=OFF -DSS_SANITIZE=address,undefined >/dev/null
   cmake --build build-asan -j"$JOBS"
   (cd build-asan && ctest --output-on-failure -j"$JOBS")
 
