@@ -36,8 +36,11 @@ public:
         : pic_(pic), p_(&canvas), budget_(budget)
     {
         bounds_ = QRectF(0, 0, canvas.width(), canvas.height());
-        // Decoded bitmaps share the picture's memory budget with the canvas.
+        // Decoded bitmaps share the picture's memory budget with the canvas and the bitmap
+        // data the reader copied out of the file.
         memoryLeft_ = kPictureMemoryBudget - int64_t(canvas.sizeInBytes());
+        for (const TBitmapData &b : pic.bitmaps)
+            memoryLeft_ -= int64_t(b.info.size() + b.bits.size());
         cache_.resize(pic.bitmaps.size());
         tried_.assign(pic.bitmaps.size(), false);
         p_.setRenderHint(QPainter::Antialiasing);
