@@ -63,6 +63,54 @@ TEST(HostileDecode, HugeOneBitBitmapIsRefusedBeforeItsPixelsExist)
     EXPECT_TRUE(dib.pixels.empty());
 }
 
+TEST(HostileDecode, HugeOneBitBitmapDecodedToTheNeededSizeFitsTheBudget)
+{
+    // At the size a 1024 x 1024 slide needs: averaged 9 x 9, 1112 x 1112. The one row that the
+    // file holds (alternating white and black) comes out grey in the bottom row (five white
+    // pixels of nine: 142); the missing rows stay black.
+    const Bytes f = hostile::HugeOneBitBmp();
+    TDibOptions options;
+    options.atLeastWidth = 1024;
+    options.atLeastHeight = 1024;
+    TDibImage dib;
+    ASSERT_TRUE(DecodeBmpFile(f.data(), f.size(), options, &dib));
+    EXPECT_EQ(dib.width, 1112);
+    EXPECT_EQ(dib.height, 1112);
+    EXPECT_EQ(dib.pixels[size_t(1111) * 1112 + 500], 0xFF8E8E8Eu);
+    EXPECT_EQ(dib.pixels[500], 0xFF000000u);
+}
+
+TEST(HostileDecode, ReducedDecodeAveragesBlocksOfRowsAndRuns)
+{
+    // 4 x 4 RLE8: the bottom row red, a delta over the second row (left in palette entry 0,
+    // black), then two blue rows. Halved: red and black average in the bottom row, blue on top.
+    DibLayout s;
+    s.width = 4;
+    s.height = 4;
+    s.bits = 8;
+    s.compression = 1;
+    s.palette = {0x000000, 0xFF0000, 0x0000FF};
+    s.rle = {4, 1, 0, 0, 0, 2, 0, 1, 4, 2, 0, 0, 4, 2, 0, 1};
+    const Bytes dib = PackedDib(s);
+    TDibOptions options;
+    options.atLeastWidth = 2;
+    options.atLeastHeight = 2;
+    TDibImage out;
+    ASSERT_TRUE(DecodePackedDib(dib.data(), dib.size(), options, &out));
+    ASSERT_EQ(out.width, 2);
+    ASSERT_EQ(out.height, 2);
+    EXPECT_EQ(out.pixels[0], 0xFF0000FFu);
+    EXPECT_EQ(out.pixels[1], 0xFF0000FFu);
+    EXPECT_EQ(out.pixels[2], 0xFF800000u);
+    EXPECT_EQ(out.pixels[3], 0xFF800000u);
+    // Without a size wish: the full picture, row by row.
+    ASSERT_TRUE(DecodePackedDib(dib.data(), dib.size(), TDibOptions{}, &out));
+    ASSERT_EQ(out.pixels.size(), 16u);
+    EXPECT_EQ(out.pixels[12], 0xFFFF0000u);
+    EXPECT_EQ(out.pixels[8], 0xFF000000u);
+    EXPECT_EQ(out.pixels[0], 0xFF0000FFu);
+}
+
 TEST(HostileDecode, PsdWithMissingRawPlanesIsRefused)
 {
     const Bytes f = hostile::TruncatedRawPsd();

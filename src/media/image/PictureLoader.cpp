@@ -73,7 +73,10 @@ QImage LoadPictureData(const uchar *data, size_t size, const QString &ext, QSize
         return DecodeJpeg(data, size, atLeast);
     if (ext == u"bmp" || ext == u"rle" || ext == u"dib") {
         TDibImage dib;
-        if (!DecodeBmpFile(data, size, TDibOptions{}, &dib))
+        TDibOptions options;
+        options.atLeastWidth = atLeast.width();
+        options.atLeastHeight = atLeast.height();
+        if (!DecodeBmpFile(data, size, options, &dib))
             return {};
         return Opaque(DibToImage(std::move(dib)));
     }
