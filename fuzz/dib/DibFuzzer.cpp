@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the bitmap reader, as a file (also decoded smaller) and as a packed
-// DIB. Whatever it accepts
-// has exactly one pixel per position, within the pixel and memory limits.
+// DIB. Whatever it accepts has exactly one pixel per position, within the pixel and memory
+// limits.
 #include "media/image/ImageLimits.h"
 #include "media/image/metafile/Dib.h"
 
