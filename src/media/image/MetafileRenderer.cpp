@@ -284,7 +284,11 @@ private:
         QImage keyed;
         const QImage *src = bitmap;
         if (im.transparentKey) {
-            // The keyed copy is made per call: its pixels are work too.
+            // The keyed copy is made per call: its pixels are work too, and it needs room.
+            if (int64_t(bitmap->sizeInBytes()) > memoryLeft_) {
+                overMemory_ = true;
+                return;
+            }
             if (!budget_.Charge(int64_t(bitmap->width()) * bitmap->height()))
                 return;
             keyed = bitmap->convertToFormat(QImage::Format_ARGB32);
