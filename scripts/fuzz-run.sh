@@ -7,11 +7,12 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/fuzz/lsan.su
 binary=$1 seconds=$2 floor=$3 seeds=$4
 shift 4
 work="$(dirname "$binary")/corpus-$(basename "$binary")"
-mkdir -p "$work"
+mkdir -p "$work" "$work-findings"
 log="$work.log"
-if ! "$binary" -max_total_time="$seconds" -print_final_stats=1 "$@" "$work" "$seeds" >"$log" 2>&1; then
+if ! "$binary" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work-findings/" \
+    "$@" "$work" "$seeds" >"$log" 2>&1; then
   tail -n 60 "$log"
-  echo "(the failing input was written as crash-*, leak-* or timeout-* in $(pwd))" >&2
+  echo "(the failing input is in $work-findings)" >&2
   echo "$(basename "$binary"): the fuzzer found a failure" >&2
   exit 1
 fi
