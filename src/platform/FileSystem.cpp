@@ -35,6 +35,7 @@ int OpenRegularFile(const std::string &path)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        errno = EINVAL; // for the caller's message: not a file that can be read as data
         return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
