@@ -24,6 +24,15 @@ install_packages() {
   fi
 }
 
+# Ruffle, the Flash player inside the web view, at the version pinned by its lock file. Debian's
+# npm is installed only when no npm command is there.
+install_ruffle() {
+  if ! command -v npm >/dev/null 2>&1; then
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm
+  fi
+  (cd src/media/flash/ruffle && npm ci --ignore-scripts --no-audit --no-fund)
+}
+
 build() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$JOBS"
@@ -42,17 +51,18 @@ run_tests() {
   cmake --build build-asan -j"$JOBS"
   (cd build-asan && ctest --output-on-failure -j"$JOBS")
 
-  # Short libFuzzer runs over the package, metafile (with its renderer), bitmap and PSD readers,
-  # every library they use instrumented; each run must reach its coverage floor (a little below
-  # what the seeds alone reach: without instrumentation the readers would show a few dozen).
+  # Short libFuzzer runs over the package, metafile (with its renderer), bitmap, PSD and SWF
+  # readers, every library they use instrumented; each run must reach its coverage floor (a
+  # little below what the seeds alone reach: uninstrumented readers show a few dozen edges).
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSS_FUZZ=ON -DSS_WITH_QT=ON -DSS_BUILD_TESTS=OFF \
     -DSS_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build-fuzz -j"$JOBS" \
-    --target package_reader_fuzzer metafile_fuzzer dib_fuzzer psd_fuzzer
+    --target package_reader_fuzzer metafile_fuzzer dib_fuzzer psd_fuzzer swf_fuzzer
   scripts/fuzz-run.sh build-fuzz/fuzz/package_reader_fuzzer 20 400 fuzz/corpus/package_reader
   scripts/fuzz-run.sh build-fuzz/fuzz/metafile/metafile_fuzzer 20 1000 fuzz/metafile/corpus
   scripts/fuzz-run.sh build-fuzz/fuzz/dib/dib_fuzzer 20 100 fuzz/metafile/corpus
   scripts/fuzz-run.sh build-fuzz/fuzz/psd/psd_fuzzer 20 120 fuzz/psd/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/swf/swf_fuzzer 20 200 fuzz/swf/corpus
 }
 
 run_demo() {
@@ -65,6 +75,7 @@ run_demo() {
 }
 
 install_packages
+install_ruffle
 build
 case "${1:-build}" in
   demo) run_demo ;;
