@@ -1,17 +1,22 @@
 #include "FormMain.h"
 
 #include "Background.h"
+#include "BackgroundMusic.h"
 #include "CaptionPlacement.h"
 #include "ExitRules.h"
 #include "PlayerRandom.h"
 #include "PlaylistOrder.h"
+#include "RealSlide.h"
 #include "SlideLayout.h"
+#include "VideoSlide.h"
 #include "WebFetcher.h"
 #include "app/CaptionFont.h"
 #include "app/CodePage.h"
 #include "app/StartUp.h"
 #include "app/SystemColour.h"
+#include "media/RealAudio.h"
 #include "media/ShockwaveFlash.h"
+#include "media/WindowsMediaPlayer.h"
 #include "media/image/JpegDecoder.h"
 #include "media/image/PictureLoader.h"
 #include "media/image/Resample.h"
@@ -99,8 +104,8 @@ TFormMain::TFormMain(TScreenSaverFile &package, QWidget *parent)
     // engine starts here and nowhere else.
     if (package_.MediaList.HasFlash() && FlashAvailable)
         createFlashView();
-    // 3.-4. RealMedia and video views are made only when a back end can play them; none is
-    // available yet, so RealView and VideoView stay empty.
+    // 3.-4. RealMedia and video views, when the list holds such items and the engine starts.
+    createClipViews();
 
     // 5. Park the pointer out of sight; it is put back at close.
     SavedCursorPos = PointerPosition();
@@ -172,8 +177,7 @@ void TFormMain::FormShow()
         TimerPlayer.setInterval(1);
         TimerPlayer.start();
     }
-    // Background music needs a music back end; there is none yet, so MusicPlayer stays empty.
-    MusicPlayer = nullptr;
+    startMusic();
 
     Fetcher = std::make_unique<WebFetcher>();
     Fetcher->FileName = QString::fromStdString(TempFolder);
@@ -276,10 +280,7 @@ void TFormMain::releaseViews()
     }
     delete FlashView;
     FlashView = nullptr;
-    delete VideoView;
-    VideoView = nullptr;
-    delete RealView;
-    RealView = nullptr;
+    releaseClipViews();
     disconnect(PicShow, &TPicShow::OnComplete, this, &TFormMain::PicShowComplete);
     if (PicShow->Busy())
         PicShow->Stop();
@@ -320,9 +321,19 @@ void TFormMain::TimerPlayerTimer()
         }
         break;
     case SlideView::Video:
+        if (videoSlide_) {
+            videoSlide_->StartVideoItem(item);
+            return;
+        }
+        break;
     case SlideView::RealMedia:
+        if (realSlide_) {
+            realSlide_->StartRealItem(item);
+            return;
+        }
+        break;
     case SlideView::None:
-        // No back end plays these kinds (or this one is missing): skip to the next item at once.
+        // No back end plays this kind (or its view is missing): skip to the next item at once.
         break;
     }
     TimerPlayer.setInterval(1);
@@ -341,12 +352,12 @@ void TFormMain::putAwayView(uint8_t kind)
         putAwayFlash();
         break;
     case SlideView::Video:
-        if (VideoView)
-            PanelBack->hide();
+        if (videoSlide_)
+            videoSlide_->PutAway();
         break;
     case SlideView::RealMedia:
-        if (RealView)
-            RealView->hide();
+        if (realSlide_)
+            realSlide_->PutAway();
         break;
     case SlideView::None:
         break;
@@ -361,6 +372,65 @@ void TFormMain::bringUpView(uint8_t kind)
     } else if (kind == mkFlash && FlashView && FlashView->isHidden()) {
         FlashView->show();
     }
+}
+
+// ---- Video, RealMedia and music views ----
+
+void TFormMain::createClipViews()
+{
+    if (package_.MediaList.HasRealMedia() && RealPlayerAvailable) {
+        RealView = new TRealAudio(this);
+        RealView->hide();
+        RealView->SetControls(QStringLiteral("ImageWindow"));
+        RealView->SetStartupSwitch(false);
+        RealView->setCursor(Qt::BlankCursor);
+        RealView->stackUnder(LabelCaption);
+        realSlide_ = std::make_unique<RealSlide>(RealView, TimerPlayer, package_);
+    }
+    if (package_.MediaList.HasMovies() && MediaPlayerAvailable) {
+        VideoView = new TWindowsMediaPlayer(PanelBack);
+        VideoView->SetShowControls(false);
+        VideoView->SetClickToPlay(false);
+        VideoView->SetAutoStart(false);
+        VideoView->SetEnableContextMenu(false);
+        VideoView->SetAutoSize(false);
+        VideoView->SetDisplaySize(4);
+        VideoView->setCursor(Qt::BlankCursor);
+        videoSlide_ = std::make_unique<VideoSlide>(PanelBack, VideoView, TimerPlayer, TimerCheck,
+                                                   package_);
+    }
+    // Clips play under the caption.
+    PanelBack->stackUnder(LabelCaption);
+}
+
+void TFormMain::startMusic()
+{
+    MusicPlayer = nullptr;
+    if (package_.MusicList.Count() == 0 || !MediaPlayerAvailable || package_.MusicMute)
+        return;
+    MusicPlayer = new TWindowsMediaPlayer(this, false);
+    MusicPlayer->move(0, height()); // just below the visible screen
+    music_ = std::make_unique<BackgroundMusic>(MusicPlayer, TimerMusic, package_);
+    music_->Start();
+}
+
+void TFormMain::releaseClipViews()
+{
+    if (videoSlide_)
+        videoSlide_->Release();
+    videoSlide_.reset();
+    delete VideoView;
+    VideoView = nullptr;
+    if (music_)
+        music_->Stop();
+    music_.reset();
+    delete MusicPlayer; // the music stops with the show, not when the window goes
+    MusicPlayer = nullptr;
+    if (realSlide_)
+        realSlide_->Release();
+    realSlide_.reset();
+    delete RealView;
+    RealView = nullptr;
 }
 
 void TFormMain::PicShowComplete()

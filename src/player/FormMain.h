@@ -10,9 +10,14 @@
 
 #include <memory>
 
+class BackgroundMusic;
 class QLabel;
+class RealSlide;
 class TPicShow;
+class TRealAudio;
 class TShockwaveFlash;
+class TWindowsMediaPlayer;
+class VideoSlide;
 class TerminationWatcher;
 class WebFetcher;
 
@@ -42,9 +47,9 @@ public:
     // Media views of the kinds played by outside back ends; none when the back end is missing,
     // and their items are then skipped.
     TShockwaveFlash *FlashView = nullptr;
-    QWidget *RealView = nullptr;
-    QWidget *VideoView = nullptr;
-    QObject *MusicPlayer = nullptr;
+    TRealAudio *RealView = nullptr;
+    TWindowsMediaPlayer *VideoView = nullptr;
+    TWindowsMediaPlayer *MusicPlayer = nullptr;
 
     QImage BackdropBitmap;
     int32_t CurrentIndex = -1;
@@ -77,6 +82,9 @@ private:
     void FormShow();
     void FormClose();
     void releaseViews();
+    void createClipViews();
+    void startMusic();
+    void releaseClipViews();
     void putAwayView(uint8_t kind);
     void bringUpView(uint8_t kind);
     void placeCaption();
@@ -89,6 +97,9 @@ private:
 
     TScreenSaverFile &package_;
     std::unique_ptr<TerminationWatcher> termination_;
+    std::unique_ptr<VideoSlide> videoSlide_;
+    std::unique_ptr<RealSlide> realSlide_;
+    std::unique_ptr<BackgroundMusic> music_;
     bool shown_ = false;
     bool closing_ = false;
     bool closeRequested_ = false;
