@@ -7,7 +7,9 @@
 #include "PlayerRandom.h"
 #include "PlaylistOrder.h"
 #include "RealSlide.h"
+#include "SlideComposer.h"
 #include "SlideLayout.h"
+#include "SlidePreparer.h"
 #include "VideoSlide.h"
 #include "WebFetcher.h"
 #include "app/CaptionFont.h"
@@ -17,11 +19,7 @@
 #include "media/RealAudio.h"
 #include "media/ShockwaveFlash.h"
 #include "media/WindowsMediaPlayer.h"
-#include "media/image/JpegDecoder.h"
-#include "media/image/PictureLoader.h"
-#include "media/image/Resample.h"
 #include "picshow/PicShow.h"
-#include "platform/FileSlice.h"
 #include "platform/FileSystem.h"
 #include "platform/ShowSession.h"
 
@@ -168,6 +166,7 @@ void TFormMain::showEvent(QShowEvent *event)
 
 void TFormMain::FormShow()
 {
+    Preparer = std::make_unique<TSlidePreparer>();
     if (FlashView)
         FlashView->setCursor(package_.FlashAllowMouse ? Qt::ArrowCursor : Qt::BlankCursor);
     SetupCaption();
@@ -281,6 +280,8 @@ void TFormMain::releaseViews()
     delete FlashView;
     FlashView = nullptr;
     releaseClipViews();
+    // A picture still being made is abandoned, never waited for.
+    Preparer.reset();
     disconnect(PicShow, &TPicShow::OnComplete, this, &TFormMain::PicShowComplete);
     if (PicShow->Busy())
         PicShow->Stop();
@@ -292,7 +293,8 @@ void TFormMain::releaseViews()
 void TFormMain::TimerPlayerTimer()
 {
     TimerPlayer.stop();
-    CurrentIndex = NextIndex(CurrentIndex, package_.MediaList.Count(), package_.MediaPlayOrder);
+    slideStart_ = tickCount();
+    CurrentIndex = nextItem_.Take(CurrentIndex, package_.MediaList.Count(), package_.MediaPlayOrder);
     TItemRecord item;
     package_.MediaList.GetItem(CurrentIndex, item);
     setCaptionText(item.Caption);
@@ -311,24 +313,27 @@ void TFormMain::TimerPlayerTimer()
             Fetcher->URL = QString::fromStdString(item.FileName);
             Fetcher->GetFile();
         } else {
-            StartImageItem(item);
+            StartImageItem(item, CurrentIndex);
         }
         return;
     case SlideView::Flash:
         if (FlashView) {
             StartFlashItem(item);
+            prepareNext();
             return;
         }
         break;
     case SlideView::Video:
         if (videoSlide_) {
             videoSlide_->StartVideoItem(item);
+            prepareNext();
             return;
         }
         break;
     case SlideView::RealMedia:
         if (realSlide_) {
             realSlide_->StartRealItem(item);
+            prepareNext();
             return;
         }
         break;
@@ -338,6 +343,7 @@ void TFormMain::TimerPlayerTimer()
     }
     TimerPlayer.setInterval(1);
     TimerPlayer.start();
+    prepareNext();
 }
 
 void TFormMain::putAwayView(uint8_t kind)
@@ -436,6 +442,9 @@ void TFormMain::releaseClipViews()
 void TFormMain::PicShowComplete()
 {
     TimerPlayer.start();
+    // The next picture is made while this one stands still, not during its transition: the two
+    // would share the cores and, at 3840 x 2160, hold 100 MB more at once.
+    prepareNext();
 }
 
 // ---- Image slides ----
@@ -448,78 +457,83 @@ void TFormMain::ChooseTransition()
         ChooseTransitionStyle(transitions, count, package_.TransitionOrder, TransitionCursor));
 }
 
-void TFormMain::StartImageItem(const TItemRecord &item)
+void TFormMain::StartImageItem(const TItemRecord &item, int32_t index)
 {
-    const int32_t interval = ComposeImage(item);
+    if (index < 0)
+        slideStart_ = tickCount(); // a fetched picture: its time counts from the fetch's end
+    if (!Preparer)
+        return;
+    Preparer->Request(slideKey(item, index), slideJob(item),
+                      [this](const QImage &picture) { showComposed(picture); });
+}
+
+void TFormMain::showComposed(const QImage &picture)
+{
+    int32_t interval = -1;
+    if (picture.isNull()) {
+        PicShow->Stop();
+        PicShow->Clear();
+    } else {
+        PicShow->SetPicture(picture);
+        interval = RemainingInterval(package_.ImageInterval, tickCount() - slideStart_);
+    }
     const bool started = PicShow->Execute();
     TimerPlayer.setInterval(interval == -1 ? 100 : interval);
     // Without a transition there is no completion to wait for: move on after the interval.
-    if (!started)
+    if (!started) {
         TimerPlayer.start();
+        prepareNext();
+    }
 }
 
-QImage TFormMain::loadSlidePicture(const TItemRecord &item, QSize screen)
+void TFormMain::prepareNext()
 {
-    if (item.Offset >= 0) {
-        // The payload is mapped, not copied: whatever its Size, it is read as it is decoded.
-        TFileSlice data;
-        if (!data.Map(ArchivePath, item.Offset, item.Size))
-            return {};
-        QSize natural;
-        if (!ReadJpegSize(data.data(), data.size(), &natural))
-            return {};
-        // Decoding at a reduced scale is only worth it when the picture will be shrunk.
-        QSize atLeast;
-        if (package_.ImageEnlargeFit) {
-            const SlideSize target = TargetSize(natural.width(), natural.height(), screen.width(),
-                                                screen.height(), true);
-            atLeast = QSize(target.Width, target.Height);
-        }
-        return DecodeJpeg(data.data(), data.size(), atLeast);
-    }
-    // Files on disk: a full path, or (a code the show otherwise ignores) a name beside the
-    // program, resolved as clips resolve it.
-    const std::string path =
-        item.Offset == locBesideProgram ? JoinPath(ProgramFolder, item.FileName) : item.FileName;
-    if (!PathExists(path)) {
-        QImage black(screen, QImage::Format_RGB32);
-        black.fill(Qt::black);
-        return black;
-    }
-    return LoadPicture(QString::fromStdString(path));
+    if (!Preparer)
+        return;
+    const int32_t next =
+        nextItem_.Peek(CurrentIndex, package_.MediaList.Count(), package_.MediaPlayOrder);
+    if (next < 0 || next >= package_.MediaList.Count())
+        return;
+    TItemRecord item;
+    package_.MediaList.GetItem(next, item);
+    if (!PreparedAhead(item.Kind, item.Offset))
+        return;
+    Preparer->Prepare(slideKey(item, next), slideJob(item));
+}
+
+TSlideKey TFormMain::slideKey(const TItemRecord &item, int32_t index) const
+{
+    TSlideKey key;
+    key.Index = index;
+    key.Offset = item.Offset;
+    key.Size = item.Size;
+    key.FileName = item.FileName;
+    StampSlideFile(key, ProgramFolder);
+    key.ScreenWidth = width();
+    key.ScreenHeight = height();
+    key.Backdrop = backdropPainting_;
+    return key;
+}
+
+TSlideJob TFormMain::slideJob(const TItemRecord &item) const
+{
+    return TSlideJob{item, ArchivePath, ProgramFolder, size(), package_.ImageEnlargeFit};
 }
 
 int32_t TFormMain::ComposeImage(const TItemRecord &item)
 {
     const uint32_t t0 = tickCount();
     const QSize screen = size();
-    QImage screenPicture = BackdropBitmap.isNull() ? QImage(screen, QImage::Format_RGB32)
-                                                   : BackdropBitmap.copy();
-    if (BackdropBitmap.isNull())
-        screenPicture.fill(Qt::black);
-
-    const QImage loaded = loadSlidePicture(item, screen);
-    if (loaded.isNull() || screenPicture.isNull()) {
+    const QImage scaled = LoadFittedPicture(slideJob(item));
+    const SlidePoint at = package_.ImageTile || scaled.isNull() ? SlidePoint{}
+                                             : SlidePlacement(scaled.size(), screen,
+                                                              package_.ImageRandomPosition);
+    const QImage screenPicture =
+        ComposeScreenPicture(BackdropBitmap, screen, scaled, package_.ImageTile, at);
+    if (screenPicture.isNull()) {
         PicShow->Stop();
         PicShow->Clear();
         return -1;
-    }
-    const SlideSize target = TargetSize(loaded.width(), loaded.height(), screen.width(),
-                                        screen.height(), package_.ImageEnlargeFit);
-    const QImage scaled = ResampleImage(loaded, QSize(target.Width, target.Height));
-    if (scaled.isNull()) {
-        PicShow->Stop();
-        PicShow->Clear();
-        return -1;
-    }
-    if (package_.ImageTile) {
-        TileImage(screenPicture, scaled);
-    } else {
-        const SlidePoint at =
-            package_.ImageRandomPosition
-                ? RandomPlacement(scaled.width(), scaled.height(), screen.width(), screen.height())
-                : CentredPlacement(scaled.width(), scaled.height(), screen.width(), screen.height());
-        PlaceImage(screenPicture, scaled, at.X, at.Y);
     }
     PicShow->SetPicture(screenPicture);
     return RemainingInterval(package_.ImageInterval, tickCount() - t0);
@@ -530,8 +544,13 @@ void TFormMain::WebImageDone(const QString &fileName, qint64)
     TItemRecord item;
     item.Offset = locExternal;
     item.FileName = fileName.toStdString();
+    if (!Preparer) {
+        QFile::remove(fileName);
+        return;
+    }
+    // The worker deletes the file once it has read it (or when the show closes first).
+    Preparer->RemoveAfterLoad(fileName);
     StartImageItem(item);
-    QFile::remove(fileName);
 }
 
 void TFormMain::WebImageFailed()
@@ -619,5 +638,8 @@ void TFormMain::SetupBackdrop()
     painter.Draw();
     if (!extracted.isEmpty())
         QFile::remove(extracted);
+    if (Preparer)
+        Preparer->SetCanvas(BackdropBitmap, ++backdropPainting_, package_.ImageTile,
+                            package_.ImageRandomPosition);
     update();
 }
