@@ -8,6 +8,12 @@
 // (*, ? and [...]) act as wildcards. The empty name finds nothing.
 bool PathExists(const std::string &name);
 
+// Opens path read-only without blocking and keeps it only when it is a regular file: a FIFO,
+// device or socket named by a package could block the open or the reads for good. Returns the
+// descriptor (blocking again, close-on-exec; the caller closes it), or -1. Every reader of media
+// files opens them through this; a back end that takes a path can be handed "/dev/fd/N".
+int OpenRegularFile(const std::string &path);
+
 // Writes data to a new file beside path and renames it over path, keeping path's permissions.
 // path's symbolic link, if it is one, is followed so that the link stays a link.
 // False, with path untouched, when any step fails.
