@@ -94,8 +94,8 @@ int main(int argc, char **argv)
             QApplication app(argc, argv);
             std::error_code ignored;
             if (daemon.What != DaemonWindowChoice::NotADaemon) {
-                HostWindow = daemon.What == DaemonWindowChoice::RootWindow ? RootWindowId() : daemon.Id;
-                if (!IsDaemonWindow(HostWindow)) {
+                DaemonWindowId = daemon.What == DaemonWindowChoice::RootWindow ? RootWindowId() : daemon.Id;
+                if (!IsDaemonWindow(DaemonWindowId)) {
                     std::fputs("ScreenSaver: no such window to draw into\n", stderr);
                     package->Close();
                     return 1;

@@ -8,7 +8,7 @@ bool FlashAvailable = false;
 bool RealPlayerAvailable = false;
 bool MediaPlayerAvailable = false;
 uint64_t ParentWindow = 0;
-uint64_t HostWindow = 0;
+uint64_t DaemonWindowId = 0;
 std::string ProgramFile;
 std::string ProgramFolder;
 std::string TempFolder;

@@ -11,7 +11,7 @@ extern bool FlashAvailable;
 extern bool RealPlayerAvailable;
 extern bool MediaPlayerAvailable;
 extern uint64_t ParentWindow;
-extern uint64_t HostWindow; // the window a screensaver daemon handed the show; 0: full screen
+extern uint64_t DaemonWindowId; // the window a screensaver daemon handed the show; 0: full screen
 extern std::string ProgramFile;   // the program file as started, links not followed
 extern std::string ProgramFolder; // no trailing separator, except for the root
 extern std::string TempFolder;

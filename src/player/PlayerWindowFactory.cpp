@@ -29,17 +29,17 @@ public:
 std::unique_ptr<QWidget> CreatePlayerWindow(TMulitFile &package)
 {
     // In a daemon's window the daemon owns input, the pointer and the screensaver state.
-    SetShowInDaemonWindow(HostWindow != 0);
+    SetShowInDaemonWindow(DaemonWindowId != 0);
     auto window = std::make_unique<TFormMain>(package);
-    if (HostWindow == 0) {
+    if (DaemonWindowId == 0) {
         new TMonitorCovers(window.get());
         window->showFullScreen();
         return window;
     }
-    if (!PlaceInDaemonWindow(window.get(), HostWindow, ShowWindowSize()))
+    if (!PlaceInDaemonWindow(window.get(), DaemonWindowId, ShowWindowSize()))
         return nullptr;
     window->installEventFilter(new QuitWhenHidden(window.get()));
-    auto *watch = new DaemonWindowWatch(HostWindow, window.get());
+    auto *watch = new DaemonWindowWatch(DaemonWindowId, window.get());
     QObject::connect(watch, &DaemonWindowWatch::Gone, window.get(), &TFormMain::RequestClose);
     window->show();
     return window;

@@ -19,11 +19,11 @@ QSize ShowScreenSize()
 {
     if (!overridden.isEmpty())
         return overridden;
-    if (HostWindow != 0) {
+    if (DaemonWindowId != 0) {
         // Measured once: the backdrop is painted once at this size, and a window destroyed
         // meanwhile (the show is about to end) must not change it.
         static const QSize size = [] {
-            const QSize measured = DaemonWindowSize(HostWindow);
+            const QSize measured = DaemonWindowSize(DaemonWindowId);
             return measured.isEmpty() ? QSize(1, 1) : measured;
         }();
         return size;

@@ -1,7 +1,7 @@
 #pragma once
 // The one source of the show's screen size (SW x SH): the size its layout rules work in, in
 // device pixels whatever the desktop's scale factor. It is the primary screen's size, or that of
-// the window a screensaver daemon handed over (HostWindow); the show asks here and never cares
+// the window a screensaver daemon handed over (DaemonWindowId); the show asks here and never cares
 // which. UI thread only: work on other threads takes the size with it.
 #include <QRect>
 #include <QSize>
