@@ -2,6 +2,7 @@
 
 #include "Background.h"
 #include "CaptionPlacement.h"
+#include "CaptionText.h"
 #include "ExitRules.h"
 #include "PlayerRandom.h"
 #include "PlaylistOrder.h"
@@ -11,7 +12,7 @@
 #include "app/CodePage.h"
 #include "app/StartUp.h"
 #include "app/SystemColour.h"
-#include "media/image/JpegDecoder.h"
+#include "media/image/ExifOrientation.h"
 #include "media/image/PictureLoader.h"
 #include "media/image/Resample.h"
 #include "picshow/PicShow.h"
@@ -84,6 +85,7 @@ TFormMain::TFormMain(TScreenSaverFile &package, QWidget *parent)
     PicShow->hide();
     connect(PicShow, &TPicShow::OnComplete, this, &TFormMain::PicShowComplete);
     LabelCaption = new QLabel(this);
+    LabelCaption->setTextFormat(Qt::PlainText); // a package's caption is never markup
     LabelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     LabelCaption->setMargin(0);
     LabelCaption->setIndent(0);
@@ -99,6 +101,7 @@ TFormMain::TFormMain(TScreenSaverFile &package, QWidget *parent)
     // 5. Park the pointer out of sight; it is put back at close.
     SavedCursorPos = PointerPosition();
     ParkPointer();
+    parkedPointer_ = PointerPosition();
 
     // 6. Black window and video panel.
     QPalette black = palette();
@@ -144,6 +147,9 @@ void TFormMain::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
+    // Moves are measured from the parked corner, as if the pointer had moved there once the
+    // window appeared; no such move arrives on X11.
+    RecordMouseReference(MouseReference, parkedPointer_.x(), parkedPointer_.y());
     FormShow();
     // Input goes to the show even under a window manager; the grab needs the mapped window.
     QTimer::singleShot(0, this, [this] {
@@ -368,7 +374,7 @@ void TFormMain::StartImageItem(const TItemRecord &item)
         TimerPlayer.start();
 }
 
-QImage TFormMain::loadSlidePicture(const TItemRecord &item, QSize screen)
+QImage TFormMain::loadSlidePicture(const TItemRecord &item, QSize screen, QSize *natural)
 {
     if (item.Offset >= 0) {
         std::vector<uint8_t> data;
@@ -377,28 +383,30 @@ QImage TFormMain::loadSlidePicture(const TItemRecord &item, QSize screen)
         } catch (const ArchiveError &) {
             return {};
         }
-        QSize natural;
-        if (!ReadJpegSize(data.data(), data.size(), &natural))
+        if (!ReadUprightJpegSize(data.data(), data.size(), natural))
             return {};
         // Decoding at a reduced scale is only worth it when the picture will be shrunk.
         QSize atLeast;
         if (package_.ImageEnlargeFit) {
-            const SlideSize target = TargetSize(natural.width(), natural.height(), screen.width(),
-                                                screen.height(), true);
+            const SlideSize target = TargetSize(natural->width(), natural->height(),
+                                                screen.width(), screen.height(), true);
             atLeast = QSize(target.Width, target.Height);
         }
-        return DecodeJpeg(data.data(), data.size(), atLeast);
+        return DecodeUprightJpeg(data.data(), data.size(), atLeast);
     }
     // Files on disk: a full path, or (a code the show otherwise ignores) a name beside the
     // program, resolved as clips resolve it.
     const std::string path =
         item.Offset == locBesideProgram ? JoinPath(ProgramFolder, item.FileName) : item.FileName;
+    QImage picture;
     if (!PathExists(path)) {
-        QImage black(screen, QImage::Format_RGB32);
-        black.fill(Qt::black);
-        return black;
+        picture = QImage(screen, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+    } else {
+        picture = LoadPicture(QString::fromStdString(path));
     }
-    return LoadPicture(QString::fromStdString(path));
+    *natural = picture.size();
+    return picture;
 }
 
 int32_t TFormMain::ComposeImage(const TItemRecord &item)
@@ -410,13 +418,15 @@ int32_t TFormMain::ComposeImage(const TItemRecord &item)
     if (BackdropBitmap.isNull())
         screenPicture.fill(Qt::black);
 
-    const QImage loaded = loadSlidePicture(item, screen);
+    // The fit is worked out from the picture's natural size, not from a smaller decode of it.
+    QSize natural;
+    const QImage loaded = loadSlidePicture(item, screen, &natural);
     if (loaded.isNull() || screenPicture.isNull()) {
         PicShow->Stop();
         PicShow->Clear();
         return -1;
     }
-    const SlideSize target = TargetSize(loaded.width(), loaded.height(), screen.width(),
+    const SlideSize target = TargetSize(natural.width(), natural.height(), screen.width(),
                                         screen.height(), package_.ImageEnlargeFit);
     const QImage scaled = ResampleImage(loaded, QSize(target.Width, target.Height));
     if (scaled.isNull()) {
@@ -471,7 +481,7 @@ void TFormMain::placeCaption()
     const Qt::Alignment horizontal = place.Align == CaptionAlign::Left     ? Qt::AlignLeft
                                      : place.Align == CaptionAlign::Centre ? Qt::AlignHCenter
                                                                            : Qt::AlignRight;
-    const int lineHeight = LabelCaption->fontMetrics().height();
+    const int lineHeight = CaptionTextHeight(LabelCaption->fontMetrics(), LabelCaption->text());
     switch (place.Dock) {
     case CaptionDock::Hidden:
         LabelCaption->hide();
@@ -496,9 +506,10 @@ void TFormMain::placeCaption()
 
 void TFormMain::setCaptionText(const std::string &caption)
 {
-    LabelCaption->setText(DecodeCharsetText(caption, package_.CaptionFont.Charset));
-    if (CaptionPlaceFor(package_.CaptionLocation).Dock == CaptionDock::DesignPlace)
-        LabelCaption->adjustSize();
+    LabelCaption->setText(CaptionDisplayText(caption, package_.CaptionFont.Charset));
+    // A docked label takes the height of all its lines.
+    if (shown_)
+        placeCaption();
 }
 
 void TFormMain::SetupBackdrop()

@@ -76,9 +76,10 @@ private:
     void bringUpView(uint8_t kind);
     void placeCaption();
     void setCaptionText(const std::string &caption);
-    QImage loadSlidePicture(const TItemRecord &item, QSize screen);
+    QImage loadSlidePicture(const TItemRecord &item, QSize screen, QSize *natural);
 
     TScreenSaverFile &package_;
+    QPoint parkedPointer_;
     std::unique_ptr<TerminationWatcher> termination_;
     bool shown_ = false;
     bool closing_ = false;

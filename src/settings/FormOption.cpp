@@ -65,6 +65,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int x,
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->move(x, y);
     label->adjustSize();
     return label;
@@ -104,6 +105,15 @@ void setLabelText(QLabel *label, const QString &text)
 {
     label->setText(text);
     label->adjustSize();
+}
+
+// A tool tip shows rich text when its text looks like markup; a package's text never is.
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 bool isAscii(const QString &text)
@@ -336,6 +346,7 @@ void TFormOption::buildAboutPage(QWidget *sheet)
     LabelEMail = new TClickLabel("EMail", group);
     LabelEMail->setObjectName("LabelEMail");
     for (TClickLabel *link : {LabelWebSite, LabelEMail}) {
+        link->setTextFormat(Qt::PlainText);
         QFont f = link->font();
         f.setUnderline(true);
         link->setFont(f);
@@ -465,7 +476,7 @@ void TFormOption::LoadSettings()
     MemoNote->setPlainText(note);
 
     loadLogo();
-    Image1->setToolTip(QStringLiteral("Visit ") + webSite_);
+    Image1->setToolTip(plainToolTip(QStringLiteral("Visit ") + webSite_));
 }
 
 void TFormOption::loadLogo()
@@ -536,16 +547,44 @@ void TFormOption::Button1Click()
 {
     if (readOnly_)
         return;
+    // A file replaced or changed by another program since it was read is not overwritten
+    // without asking: it may hold the author's newer work.
+    if (package_.IsOpen && package_.ChangedOnDisk()) {
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            tr("The screensaver file has been changed by another program since this dialog "
+               "opened:\n\n%1\n\nReplace it with the settings shown here?")
+                .arg(QString::fromLocal8Bit(package_.FileName.c_str())),
+            QMessageBox::Yes | QMessageBox::No, this);
+        box->setObjectName("FileChangedQuestion");
+        box->setTextFormat(Qt::PlainText);
+        box->setDefaultButton(QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        ApplySkinStyle(box, style_.get(), SkinAt(skinIndex_).Palette);
+        connect(box, &QMessageBox::finished, this, [this](int answer) {
+            if (answer == QMessageBox::Yes)
+                saveAndClose();
+        });
+        box->open();
+        return;
+    }
+    saveAndClose();
+}
+
+void TFormOption::saveAndClose()
+{
     SaveSettings();
     // A package without an open file has nothing to write back.
     if (package_.IsOpen && !package_.Rewrite()) {
-        auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                    tr("The settings could not be saved.\n\n"
-                                       "The screensaver file cannot be written (it may be "
-                                       "read-only, or the disk may be full). It has been left "
-                                       "as it was."),
-                                    QMessageBox::Ok, this);
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            tr("The settings could not be saved.\n\n%1\n\nThe screensaver file has been left "
+               "as it was.")
+                .arg(QString::fromLocal8Bit(package_.LastError.c_str())),
+            QMessageBox::Ok, this);
         box->setObjectName("SaveFailedMessage");
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         ApplySkinStyle(box, style_.get(), SkinAt(skinIndex_).Palette);
         box->open();
@@ -553,6 +592,24 @@ void TFormOption::Button1Click()
     }
     package_.Close();
     close();
+}
+
+void TFormOption::SetReadOnlyReason(const QString &reason)
+{
+    if (!LabelReadOnly) {
+        // Below the buttons, the only free room of the client area.
+        LabelReadOnly = new QLabel(client_);
+        LabelReadOnly->setObjectName("LabelReadOnly");
+        LabelReadOnly->setTextFormat(Qt::PlainText);
+        LabelReadOnly->setWordWrap(true);
+        LabelReadOnly->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        LabelReadOnly->setFont(dialogFont(11, false));
+        LabelReadOnly->setGeometry(446, 76, 80, clientHeight_ - 80);
+    }
+    LabelReadOnly->setText(reason);
+    LabelReadOnly->setToolTip(
+        plainToolTip(reason + "\n" + QString::fromLocal8Bit(package_.FileName.c_str())));
+    LabelReadOnly->setVisible(!reason.isEmpty());
 }
 
 void TFormOption::Button2Click() { close(); }
