@@ -30,6 +30,9 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QStringList kPlayOrderTexts = {"Repeat", "Random"};
@@ -232,6 +235,14 @@ void TFormOption::buildWindow()
     connect(Button2, &QPushButton::clicked, this, &TFormOption::Button2Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TFormOption::Button2Click);
+    // The page buttons take no focus; these keys step through them as clicks would.
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                                     QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { stepPage(1); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                     QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { stepPage(-1); });
 
     buildOptionPage(OptionSheet);
     buildAboutPage(AboutSheet);
@@ -254,6 +265,9 @@ void TFormOption::buildOptionPage(QWidget *sheet)
         button->SetLedSize(11);
         button->setProperty("Tag", tag);
         connect(button, &TZorButton::OnClick, this, [this, tag] { showPage(tag); });
+        // A press released elsewhere lit the button without showing its page: the lit button
+        // goes back to the page that is shown.
+        connect(button, &TZorButton::OnReleasedOutside, this, &TFormOption::relightShownPage);
         pageButtons_[size_t(tag)] = button;
     }
     pageButtons_[0]->SetFocuse(true);
@@ -621,6 +635,36 @@ void TFormOption::showPage(int tag)
     if (QWidget *page = Notebook1->findChild<QWidget *>(PageNames[size_t(tag)],
                                                         Qt::FindDirectChildrenOnly))
         Notebook1->setCurrentWidget(page);
+}
+
+void TFormOption::relightShownPage()
+{
+    const int shown = Notebook1->currentIndex();
+    if (shown >= 0 && size_t(shown) < pageButtons_.size())
+        pageButtons_[size_t(shown)]->SetFocuse(true);
+}
+
+void TFormOption::stepPage(int direction)
+{
+    if (PageControl1->currentWidget() != OptionSheet)
+        return;
+    // The buttons on show, top to bottom; those of absent kinds stand below the page.
+    std::vector<TZorRadioButton *> shown;
+    for (TZorRadioButton *button : pageButtons_)
+        if (button->y() < clientHeight_ && button->isVisibleTo(this))
+            shown.push_back(button);
+    std::sort(shown.begin(), shown.end(),
+              [](TZorRadioButton *a, TZorRadioButton *b) { return a->y() < b->y(); });
+    if (shown.empty())
+        return;
+    const int count = int(shown.size());
+    int at = 0;
+    for (int i = 0; i < count; ++i)
+        if (shown[size_t(i)]->property("Tag").toInt() == Notebook1->currentIndex())
+            at = i;
+    TZorRadioButton *next = shown[size_t(((at + direction) % count + count) % count)];
+    next->SetFocuse(true);
+    showPage(next->property("Tag").toInt());
 }
 
 void TFormOption::sbtnCaptionFontClick()

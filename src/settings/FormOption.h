@@ -79,6 +79,8 @@ private:
     void saveAndClose();
 
     void showPage(int tag);
+    void relightShownPage();
+    void stepPage(int direction);
     void sbtnCaptionFontClick();
     void spinImageIntervalChange();
     void spinMusicIntervalChange();

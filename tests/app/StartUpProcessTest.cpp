@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +73,75 @@ TEST_F(StartUpProcess, UnknownLetterReadsThePackageAndEndsWithoutAWindow)
     EXPECT_EQ(r.exitCode, 0);
     // The package was opened: the Temp folder beside the program was made.
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("Temp")));
+}
+
+class LinkNames : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LinkNames, ALinkOfAnyNameFindsItsPackage)
+{
+    TempDir dir;
+    const std::string link = dir.file(GetParam());
+    std::filesystem::create_symlink(SCREENSAVER_BIN, link);
+    TMulitFile p;
+    WriteBytes(dir.file(GetParam() + ".ssp"), p.Serialize());
+    const ProcessResult r = RunProcess(link, {"/x"}, {}, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("Temp"))) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LinkNames,
+                         ::testing::Values("Night", "Night [HD]", "a[1]", "Star*Night?", "back\\slash"),
+                         [](const auto &info) {
+                             std::string name;
+                             for (char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// Starts program with argv[0] set to name, from the folder cwd; waits for it to end.
+int execAs(const std::string &cwd, const std::string &program, const std::string &name,
+           const std::string &letter)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        if (::chdir(cwd.c_str()) != 0)
+            ::_exit(126);
+        std::vector<char *> argv = {const_cast<char *>(name.c_str()),
+                                    const_cast<char *>(letter.c_str()), nullptr};
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(StartUpProcess, ABareNameInArgvZeroStillFindsThePackageBesideTheLink)
+{
+    writePackage();
+    std::filesystem::create_directory(dir.file("sub"));
+    // As `exec -a Night ./Night /x` would start it: argv[0] has no folder and is not on PATH.
+    EXPECT_EQ(execAs(dir.path().string(), "./Night", "Night", "/x"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("Temp")));
+    std::filesystem::remove(dir.file("Temp"));
+    EXPECT_EQ(execAs(dir.file("sub"), "../Night", "Night", "/x"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("Temp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sub/Temp")));
+}
+
+TEST_F(StartUpProcess, ConfigOnAPackageThatCannotBeWrittenOpensTheDialogReadOnly)
+{
+    writePackage();
+    const auto before = ReadBytes(dir.file("Night.ssp"));
+    std::filesystem::permissions(dir.file("Night.ssp"), std::filesystem::perms::owner_read);
+    // The dialog stays open until it is closed: the program is still running when stopped.
+    const ProcessResult r = RunProcess(program, {"/c"}, {{"QT_QPA_PLATFORM", "offscreen"}},
+                                       {"DISPLAY"}, std::chrono::seconds(4));
+    EXPECT_FALSE(r.finished) << "ended at once: " << r.err;
+    EXPECT_EQ(ReadBytes(dir.file("Night.ssp")), before);
 }
 
 TEST_F(StartUpProcess, PreviewWithoutAUsableHandleEndsWithoutAWindow)
