@@ -761,6 +761,69 @@ TEST_F(Dialog, PageButtonsShowTheirNotebookPage)
     EXPECT_EQ(lit, 1);
 }
 
+TEST_F(Dialog, APageButtonReleasedOutsideGivesTheLightBackToTheShownPage)
+{
+    open();
+    TFormOption &f = make();
+    f.show();
+    auto *notebook = child<QStackedWidget>(f, "Notebook1");
+    auto *general = child<TZorRadioButton>(f, "PageButtonGeneral");
+    auto *music = child<TZorRadioButton>(f, "PageButtonMusic");
+    QTest::mousePress(music, Qt::LeftButton, {}, QPoint(20, 15));
+    EXPECT_TRUE(music->Focuse()); // lit on the press
+    QTest::mouseRelease(music, Qt::LeftButton, {}, QPoint(300, 15));
+    EXPECT_EQ(notebook->currentWidget()->objectName(), "General");
+    EXPECT_TRUE(general->Focuse());
+    EXPECT_FALSE(music->Focuse());
+}
+
+struct StepCase {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<const char *> pages; // shown after each press, from "General"
+};
+
+class PageKeys : public Dialog, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(PageKeys, StepThroughTheShownPageButtons)
+{
+    // Images and music only: "Video" and "Flash" are not offered and are skipped.
+    open([](TScreenSaverFile &p) {
+        p.MediaList.Clear();
+        TItemRecord &r = p.MediaList.Add();
+        r.Kind = mkImage;
+        r.Offset = 0;
+    });
+    TFormOption &f = make();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto *notebook = child<QStackedWidget>(f, "Notebook1");
+    for (const char *page : GetParam().pages) {
+        QTest::keyClick(&f, GetParam().key, GetParam().modifiers);
+        EXPECT_EQ(notebook->currentWidget()->objectName(), page);
+        auto *button = child<TZorRadioButton>(f, ("PageButton" + std::string(page)).c_str());
+        EXPECT_TRUE(button->Focuse()) << page;
+        int lit = 0;
+        for (auto *b : f.findChildren<TZorRadioButton *>())
+            lit += b->Focuse();
+        EXPECT_EQ(lit, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PageKeys,
+    ::testing::Values(
+        StepCase{"CtrlTab", Qt::Key_Tab, Qt::ControlModifier, {"Image", "Music", "General", "Image"}},
+        StepCase{"CtrlPageDown", Qt::Key_PageDown, Qt::ControlModifier, {"Image", "Music", "General"}},
+        StepCase{"CtrlShiftTab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier,
+                 {"Music", "Image", "General"}},
+        StepCase{"CtrlShiftBacktab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+                 {"Music", "Image", "General"}},
+        StepCase{"CtrlPageUp", Qt::Key_PageUp, Qt::ControlModifier, {"Music", "Image"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(Dialog, IntervalLabelsFollowTheTrackBars)
 {
     open();

@@ -6,7 +6,7 @@
 
 class X11Desktop {
 public:
-    enum Key { Space, Escape, F10, AltLeft };
+    enum Key { Space, Escape, F10, AltLeft, Return };
 
     X11Desktop();
     ~X11Desktop();
