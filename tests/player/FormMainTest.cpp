@@ -219,6 +219,8 @@ TEST_F(FormMainShow, MultiLineCaptionsShowEveryLine)
     EXPECT_EQ(caption->geometry().bottom(), window->height() - 1);
     // White text in each of the three line bands.
     const QImage shot = window->grab().toImage();
+    if (const char *out = std::getenv("SS_SHOT_DIR"))
+        shot.save(QString(out) + "/show-multi-line-caption.png");
     for (int line = 0; line < 3; ++line) {
         int white = 0;
         const int top = caption->y() + line * fm.lineSpacing();
