@@ -7,7 +7,11 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -136,11 +140,42 @@ TEST_F(StartUpProcess, ConfigOnAPackageThatCannotBeWrittenOpensTheDialogReadOnly
 {
     writePackage();
     const auto before = ReadBytes(dir.file("Night.ssp"));
-    std::filesystem::permissions(dir.file("Night.ssp"), std::filesystem::perms::owner_read);
-    // The dialog stays open until it is closed: the program is still running when stopped.
-    const ProcessResult r = RunProcess(program, {"/c"}, {{"QT_QPA_PLATFORM", "offscreen"}},
-                                       {"DISPLAY"}, std::chrono::seconds(4));
-    EXPECT_FALSE(r.finished) << "ended at once: " << r.err;
+    // Read-only for its owner; as root the program runs as "nobody", who may read it only.
+    std::filesystem::permissions(dir.file("Night.ssp"), std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+    const passwd *nobody = ::getpwnam("nobody");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && nobody &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+             ::setuid(nobody->pw_uid) != 0))
+            ::_exit(125);
+        ::unsetenv("DISPLAY");
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::execl(program.c_str(), program.c_str(), "/c", nullptr);
+        ::_exit(127);
+    }
+    // The dialog stays open until it is closed: the program is still running after a while,
+    // where it used to end at once without a word.
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 60 && !ended; ++i) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_FALSE(ended) << "ended with status " << status;
     EXPECT_EQ(ReadBytes(dir.file("Night.ssp")), before);
 }
 

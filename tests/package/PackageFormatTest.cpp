@@ -151,7 +151,7 @@ TEST_F(PackageFormat, RoundTripMasksHighBitsOfByteFields)
 
 TEST_F(PackageFormat, ExternalItemsWithMissingFilesAreDropped)
 {
-    const std::string present = dir.file("present.jpg");
+    const std::string present = dir.file("img[1].jpg"); // brackets are no pattern
     WriteBytes(present, {1, 2, 3});
     PackageBuilder::Values v;
     v.media = {{1, "gone", dir.file("missing.jpg"), ".jpg", locExternal, 0, 0, 0, 0},
