@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -201,7 +202,10 @@ SaveResult SaveFileContents(const std::string &path, const uint8_t *data, size_t
         return failed(path, refusal);
 
     const std::string folder = fs::path(target).parent_path().string();
-    if (old.st_nlink == 1 && ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) {
+    // Extended attributes (access lists, labels, the user's own) would not move to a new file.
+    const bool hasAttributes = ::listxattr(target.c_str(), nullptr, 0) > 0;
+    if (old.st_nlink == 1 && !hasAttributes &&
+        ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) {
         int err = 0;
         switch (replaceBeside(target, old, data, size, err)) {
         case ReplaceOutcome::Done:

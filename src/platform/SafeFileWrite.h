@@ -49,6 +49,7 @@ struct SaveResult {
 // link). Refused when the file may not be written by this process, or has no write permission
 // bit at all (so that a file made read-only stays so even for root). The new content is written
 // beside the file and renamed over it when the folder can be written, the file has one link and
-// its owner, group and mode can be given to the new file; otherwise the file is overwritten in
-// place, with its old bytes kept in memory and written back when writing fails.
+// no extended attributes, and its owner, group and mode can be given to the new file; otherwise
+// the file is overwritten in place, with its old bytes kept in memory and written back when
+// writing fails.
 SaveResult SaveFileContents(const std::string &path, const uint8_t *data, size_t size);

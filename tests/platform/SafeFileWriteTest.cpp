@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -149,6 +150,21 @@ TEST(SaveFileContents, RootKeepsTheOwnerOfAUsersFile)
     EXPECT_EQ(after.st_uid, user->uid);
     EXPECT_EQ(after.st_gid, user->gid);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(file), kNew);
+}
+
+TEST(SaveFileContents, ExtendedAttributesStayWithTheFile)
+{
+    TempDir dir;
+    const std::string file = dir.file("Night.ssp");
+    WriteBytes(file, kOld);
+    if (::setxattr(file.c_str(), "user.author.note", "mine", 4, 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    const SaveResult r = SaveFileContents(file, kNew.data(), kNew.size());
+    EXPECT_EQ(r.Method, SaveMethod::InPlace);
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.author.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "mine");
     EXPECT_EQ(ReadBytes(file), kNew);
 }
 
