@@ -1,7 +1,6 @@
 #include "FormMain.h"
 
 #include "Background.h"
-#include "CaptionPlacement.h"
 #include "CaptionText.h"
 #include "ExitRules.h"
 #include "PlayerRandom.h"
@@ -477,28 +476,9 @@ void TFormMain::SetupCaption()
 
 void TFormMain::placeCaption()
 {
-    const CaptionPlace place = CaptionPlaceFor(package_.CaptionLocation);
-    const Qt::Alignment horizontal = place.Align == CaptionAlign::Left     ? Qt::AlignLeft
-                                     : place.Align == CaptionAlign::Centre ? Qt::AlignHCenter
-                                                                           : Qt::AlignRight;
-    const int lineHeight = CaptionTextHeight(LabelCaption->fontMetrics(), LabelCaption->text());
-    switch (place.Dock) {
-    case CaptionDock::Hidden:
+    if (!FitCaptionLabel(LabelCaption, package_.CaptionLocation, size())) {
         LabelCaption->hide();
         return;
-    case CaptionDock::Top:
-        LabelCaption->setAlignment(horizontal | Qt::AlignTop);
-        LabelCaption->setGeometry(0, 0, width(), lineHeight);
-        break;
-    case CaptionDock::Bottom:
-        LabelCaption->setAlignment(horizontal | Qt::AlignBottom);
-        LabelCaption->setGeometry(0, height() - lineHeight, width(), lineHeight);
-        break;
-    case CaptionDock::DesignPlace:
-        LabelCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        LabelCaption->move(kCaptionDesignLeft, kCaptionDesignTop);
-        LabelCaption->adjustSize();
-        break;
     }
     LabelCaption->show();
     LabelCaption->raise();
@@ -507,9 +487,8 @@ void TFormMain::placeCaption()
 void TFormMain::setCaptionText(const std::string &caption)
 {
     LabelCaption->setText(CaptionDisplayText(caption, package_.CaptionFont.Charset));
-    // A docked label takes the height of all its lines.
-    if (shown_)
-        placeCaption();
+    // A docked label takes the height of all its lines; its stacking stays as it is.
+    FitCaptionLabel(LabelCaption, package_.CaptionLocation, size());
 }
 
 void TFormMain::SetupBackdrop()
