@@ -24,6 +24,15 @@ install_packages() {
   fi
 }
 
+# Ruffle, the Flash player inside the web view, at the version pinned by its lock file. Debian's
+# npm is installed only when no npm command is there.
+install_ruffle() {
+  if ! command -v npm >/dev/null 2>&1; then
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm
+  fi
+  (cd src/media/flash/ruffle && npm ci --ignore-scripts --no-audit --no-fund)
+}
+
 build() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$JOBS"
@@ -43,13 +52,16 @@ run_tests() {
   # Short libFuzzer runs over the package reader and the metafile reader.
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSS_WITH_QT=OFF -DSS_FUZZ=ON \
     -DSS_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build-fuzz -j"$JOBS" --target package_reader_fuzzer metafile_fuzzer
+  cmake --build build-fuzz -j"$JOBS" --target package_reader_fuzzer metafile_fuzzer swf_fuzzer
   mkdir -p build-fuzz/corpus
   build-fuzz/fuzz/package_reader_fuzzer -max_total_time=30 -print_final_stats=1 \
     build-fuzz/corpus fuzz/corpus/package_reader
   mkdir -p build-fuzz/corpus-metafile
   build-fuzz/fuzz/metafile/metafile_fuzzer -max_total_time=30 -print_final_stats=1 \
     build-fuzz/corpus-metafile fuzz/metafile/corpus
+  mkdir -p build-fuzz/corpus-swf
+  build-fuzz/fuzz/swf/swf_fuzzer -max_total_time=30 -print_final_stats=1 \
+    build-fuzz/corpus-swf fuzz/swf/corpus
 }
 
 run_demo() {
@@ -62,6 +74,7 @@ run_demo() {
 }
 
 install_packages
+install_ruffle
 build
 case "${1:-build}" in
   demo) run_demo ;;

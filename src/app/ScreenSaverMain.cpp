@@ -95,7 +95,8 @@ int main(int argc, char **argv)
         // The application object is made only when a mode needs a window, so that a mode
         // without one runs without a display.
         if (RunMode != rmNone) {
-            PrepareApplication();
+            PrepareApplication(FlashAvailable && package->MediaList.HasFlash() &&
+                               (RunMode == rmShow || RunMode == rmTestShow || RunMode == rmPreview));
             QApplication app(argc, argv);
             std::optional<SingleInstanceLock> previewLock;
             // The factory shows its window as its mode requires.

@@ -153,6 +153,16 @@ void ReleaseInput(QWidget *window)
     window->releaseKeyboard();
 }
 
+void SetPointerGrabbed(QWidget *window, bool grabbed)
+{
+    if (!hasDisplayServer())
+        return;
+    if (grabbed)
+        window->grabMouse();
+    else
+        window->releaseMouse();
+}
+
 TerminationWatcher::TerminationWatcher(QObject *parent) : QObject(parent)
 {
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)

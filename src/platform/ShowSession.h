@@ -31,6 +31,9 @@ void PrepareFullScreenWindow(QWidget *window);
 // elsewhere; call after the window is shown.
 void GrabInput(QWidget *window);
 void ReleaseInput(QWidget *window);
+// After GrabInput: lets the pointer go to the widgets under it (false), for a Flash movie that
+// takes the mouse, or takes it back (true). The keyboard stays grabbed either way.
+void SetPointerGrabbed(QWidget *window, bool grabbed);
 
 // Turns SIGTERM, SIGINT and SIGHUP into a signal on the UI thread, so the show can end through
 // its normal close and give back the screensaver and the pointer.

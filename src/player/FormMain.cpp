@@ -11,6 +11,7 @@
 #include "app/CodePage.h"
 #include "app/StartUp.h"
 #include "app/SystemColour.h"
+#include "media/ShockwaveFlash.h"
 #include "media/image/ExifOrientation.h"
 #include "media/image/PictureLoader.h"
 #include "media/image/Resample.h"
@@ -94,8 +95,12 @@ TFormMain::TFormMain(TScreenSaverFile &package, QWidget *parent)
     TimerPlayer.setSingleShot(false);
     connect(&TimerPlayer, &QTimer::timeout, this, &TFormMain::TimerPlayerTimer);
     TimerCheck.setInterval(500);
-    // 2.-4. Flash, RealMedia and video views are made only when a back end can play them; none
-    // is available yet, so FlashView, RealView and VideoView stay empty.
+    // 2. The Flash view, hidden, only when the list has Flash and the back end is there: the web
+    // engine starts here and nowhere else.
+    if (package_.MediaList.HasFlash() && FlashAvailable)
+        createFlashView();
+    // 3.-4. RealMedia and video views are made only when a back end can play them; none is
+    // available yet, so RealView and VideoView stay empty.
 
     // 5. Park the pointer out of sight; it is put back at close.
     SavedCursorPos = PointerPosition();
@@ -152,13 +157,18 @@ void TFormMain::showEvent(QShowEvent *event)
     FormShow();
     // Input goes to the show even under a window manager; the grab needs the mapped window.
     QTimer::singleShot(0, this, [this] {
-        if (!closing_)
-            GrabInput(this);
+        if (closing_)
+            return;
+        GrabInput(this);
+        inputGrabbed_ = true;
+        updatePointerGrab();
     });
 }
 
 void TFormMain::FormShow()
 {
+    if (FlashView)
+        FlashView->setCursor(package_.FlashAllowMouse ? Qt::ArrowCursor : Qt::BlankCursor);
     SetupCaption();
     SetupBackdrop();
     CurrentIndex = -1;
@@ -264,6 +274,10 @@ void TFormMain::releaseViews()
         Fetcher->disconnect(this);
         Fetcher->Cancel();
     }
+    if (FlashView) {
+        FlashView->OnReadyStateChange = nullptr;
+        FlashView->Stop();
+    }
     delete FlashView;
     FlashView = nullptr;
     delete VideoView;
@@ -285,6 +299,7 @@ void TFormMain::TimerPlayerTimer()
     TItemRecord item;
     package_.MediaList.GetItem(CurrentIndex, item);
     setCaptionText(item.Caption);
+    updatePointerGrab();
 
     if (item.Kind != CurrentKind) {
         putAwayView(CurrentKind);
@@ -303,10 +318,15 @@ void TFormMain::TimerPlayerTimer()
         }
         return;
     case SlideView::Flash:
+        if (FlashView) {
+            StartFlashItem(item);
+            return;
+        }
+        break;
     case SlideView::Video:
     case SlideView::RealMedia:
     case SlideView::None:
-        // No back end plays these kinds yet: skip to the next item at once.
+        // No back end plays these kinds (or this one is missing): skip to the next item at once.
         break;
     }
     TimerPlayer.setInterval(1);
@@ -322,8 +342,7 @@ void TFormMain::putAwayView(uint8_t kind)
         PicShow->hide();
         break;
     case SlideView::Flash:
-        if (FlashView)
-            FlashView->hide();
+        putAwayFlash();
         break;
     case SlideView::Video:
         if (VideoView)

@@ -12,6 +12,7 @@
 
 class QLabel;
 class TPicShow;
+class TShockwaveFlash;
 class TerminationWatcher;
 class WebFetcher;
 
@@ -38,9 +39,9 @@ public:
     QTimer TimerCheck;
     QTimer TimerMusic;
 
-    // Media views of the kinds played by outside back ends; none until such a back end exists,
+    // Media views of the kinds played by outside back ends; none when the back end is missing,
     // and their items are then skipped.
-    QWidget *FlashView = nullptr;
+    TShockwaveFlash *FlashView = nullptr;
     QWidget *RealView = nullptr;
     QWidget *VideoView = nullptr;
     QObject *MusicPlayer = nullptr;
@@ -60,6 +61,10 @@ public:
     void WebImageFailed();
     void SetupCaption();
     void SetupBackdrop();
+    // Flash slides (FlashSlides.cpp).
+    void StartFlashItem(const TItemRecord &item);
+    void FlashViewReadyStateChange(int32_t newState);
+    void TimerCheckTimer();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -77,6 +82,10 @@ private:
     void placeCaption();
     void setCaptionText(const std::string &caption);
     QImage loadSlidePicture(const TItemRecord &item, QSize screen, QSize *natural);
+    void createFlashView();
+    void endFlashItem();
+    void putAwayFlash();
+    void updatePointerGrab();
 
     TScreenSaverFile &package_;
     QPoint parkedPointer_;
@@ -85,4 +94,7 @@ private:
     bool closing_ = false;
     bool closeRequested_ = false;
     bool hookInstalled_ = false;
+    bool inputGrabbed_ = false;
+    QTimer flashWatchdog_;
+    std::unique_ptr<WebFetcher> flashFetcher_;
 };

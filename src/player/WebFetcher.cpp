@@ -89,7 +89,9 @@ void WebFetcher::onMetaData()
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400)
         return; // a redirect: the final answer's headers follow
-    const QString name = StoredNameFor(reply_->header(QNetworkRequest::ContentTypeHeader).toString());
+    const QString name = !StoredName.isEmpty()
+                             ? StoredName
+                             : StoredNameFor(reply_->header(QNetworkRequest::ContentTypeHeader).toString());
     const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (name.isEmpty() || status >= 400 || announced > kMaxBytes) {
         reply_->abort();

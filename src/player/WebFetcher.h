@@ -25,6 +25,9 @@ public:
     // A fetch that receives nothing for StallTimeoutMs, or lasts TotalTimeoutMs, has failed.
     int StallTimeoutMs = 15000;
     int TotalTimeoutMs = 60000;
+    // When set, any Content-Type is taken and stored under this one name inside the folder (the
+    // caller checks the content itself); otherwise only images, named by their type.
+    QString StoredName;
 
     // Starts fetching URL; does nothing while a fetch is running.
     void GetFile();

@@ -5,6 +5,10 @@
 #include "media/ImageTestUtil.h"
 
 #include <QKeyEvent>
+
+#include <fstream>
+#include <iterator>
+
 #include <QLabel>
 #include <QPainter>
 #include <QWindow>
@@ -119,6 +123,21 @@ TEST_F(FormMainShow, ItemsWithoutAViewAreSkippedWithTheirCaption)
         return captions.size() >= 3;
     }));
     EXPECT_TRUE(window->PicShow->isHidden());
+}
+
+TEST_F(FormMainShow, AShowOfImagesNeverLoadsTheWebEngine)
+{
+    // Even with the Flash back end present, only a list holding Flash starts the engine.
+    FlashAvailable = true;
+    addArchiveImage(JpegOf(Qt::red, 64, 48), "only images");
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0; }));
+    FlashAvailable = false;
+    EXPECT_EQ(window->FlashView, nullptr);
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(mapped.find("ssflashengine"), std::string::npos);
+    EXPECT_EQ(mapped.find("WebEngine"), std::string::npos);
 }
 
 TEST_F(FormMainShow, EmptyMediaListShowsTheBackdropOnly)

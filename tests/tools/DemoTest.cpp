@@ -1,6 +1,7 @@
 // ssptool demo: the built-in demo screensaver, checked through the package library.
 #include "ToolRunner.h"
 #include "common/TempDir.h"
+#include "media/flash/SwfRewriter.h"
 #include "package/ScreenSaverFile.h"
 
 #include <QImage>
@@ -103,9 +104,11 @@ TEST_F(Demo, ArchivedSlidesAreDecodableJpegsOfTheirRecordedSize)
     std::set<std::string> captions;
     for (const TItemRecord &r : items) {
         SCOPED_TRACE(r.FileName);
-        EXPECT_EQ(r.Kind, mkImage);
         EXPECT_FALSE(r.Caption.empty());
         captions.insert(r.Caption);
+        if (r.Kind == mkFlash)
+            continue; // the movie has its own test
+        EXPECT_EQ(r.Kind, mkImage);
         if (r.Offset < 0)
             continue;
         ++archived;
@@ -120,6 +123,34 @@ TEST_F(Demo, ArchivedSlidesAreDecodableJpegsOfTheirRecordedSize)
     }
     EXPECT_GE(archived, 4);
     EXPECT_EQ(captions.size(), items.size());
+}
+
+TEST_F(Demo, FlashMovieOfShapesEndsInAStopAndHandsOnByAutoFlip)
+{
+    EXPECT_TRUE(pkg.AutoFlip);
+    int movies = 0;
+    for (const TItemRecord &r : media()) {
+        if (r.Kind != mkFlash)
+            continue;
+        ++movies;
+        SCOPED_TRACE(r.FileName);
+        EXPECT_GE(r.Offset, 0) << "stored in the archive";
+        EXPECT_EQ(r.Width, 640);
+        EXPECT_EQ(r.Height, 360);
+        EXPECT_FALSE(r.Caption.empty());
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(TScreenSaverFile::ExtractToMemory(archive(), data, r.Offset, r.Size));
+        SwfMovie movie;
+        ASSERT_EQ(RewriteSwf(data.data(), data.size(), movie), SwfError::None);
+        EXPECT_EQ(movie.Width, 640);
+        EXPECT_EQ(movie.Height, 360);
+        EXPECT_GE(movie.FrameCount / movie.FrameRate, 2.0) << "a few seconds of motion";
+        EXPECT_LE(movie.FrameCount / movie.FrameRate, 8.0);
+        // The last frame stops the movie: a stop action before the last ShowFrame.
+        const std::string bytes(movie.Bytes.begin(), movie.Bytes.end());
+        EXPECT_NE(bytes.find(std::string("\x02\x03\x07\x00", 4)), std::string::npos);
+    }
+    EXPECT_EQ(movies, 1);
 }
 
 TEST_F(Demo, PictureBesideThePackageIsOnDisk)

@@ -1,7 +1,9 @@
 #include "Demo.h"
+#include "DemoMovie.h"
 #include "DemoPictures.h"
 #include "ToolError.h"
 
+#include <QFile>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ QJsonObject demoSettings()
     m["BackdropLayout"] = 0; // stretched over the screen
     m["TransitionOrder"] = 0;
     m["Transitions"] = QJsonArray{0, 5, 17, 33, 64, 90, 127};
+    m["AutoFlip"] = true;        // the Flash movie hands on when it stops
+    m["FlashDisplaySize"] = 5;   // 3/4 Screen
     m["OptionPageVisible"] = true;
     m["LogoVisible"] = true;
     m["PreviewEnabled"] = true;
@@ -103,6 +107,17 @@ PackResult WriteDemo(const fs::path &outDir, const fs::path &player)
     }
     // Clips go here too: copy the file into the scratch folder and append its entry; its kind
     // comes from its extension.
+    {
+        QFile movie(inScratch("shapes.swf"));
+        const std::vector<uint8_t> swf = DemoMovie();
+        if (!movie.open(QIODevice::WriteOnly) ||
+            movie.write(reinterpret_cast<const char *>(swf.data()), qint64(swf.size())) != qint64(swf.size()))
+            throw ToolError("cannot write the demo movie");
+        QJsonObject flash = entry("Shapes in motion, a Flash movie", "shapes.swf", "archive");
+        flash["Width"] = kDemoMovieWidth;
+        flash["Height"] = kDemoMovieHeight;
+        media.insert(3, flash);
+    }
     manifest["Media"] = media;
     // Background tracks are entries of the same form, e.g. entry("", "tune.mp3", "archive").
     manifest["Music"] = QJsonArray();

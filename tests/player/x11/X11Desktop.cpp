@@ -1,6 +1,7 @@
 #include "X11Desktop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
@@ -58,4 +59,20 @@ void X11Desktop::resetScreenSaver()
 {
     XResetScreenSaver(DPY);
     XSync(DPY, False);
+}
+
+QImage X11Desktop::grab(const QRect &area) const
+{
+    QImage out(area.size(), QImage::Format_RGB32);
+    XImage *image = XGetImage(DPY, DefaultRootWindow(DPY), area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image) {
+        out.fill(Qt::magenta);
+        return out;
+    }
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            out.setPixel(x, y, QRgb(0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu)));
+    XDestroyImage(image);
+    return out;
 }

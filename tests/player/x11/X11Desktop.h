@@ -2,7 +2,9 @@
 // Reading and driving the X server directly, as a user's desktop would: the real pointer, real
 // key presses through XTest, and whether the server's screen saver may start. Xlib's macros stay
 // inside the .cpp.
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 
 class X11Desktop {
 public:
@@ -22,6 +24,8 @@ public:
     // Whether the server's screen saver is running now.
     bool screenSaverOn() const;
     void resetScreenSaver();
+    // What the screen shows in area, as the server holds it (windows of every client).
+    QImage grab(const QRect &area) const;
 
 private:
     void *display_;
