@@ -1,4 +1,4 @@
-// Transition frames at 1920 x 1080 on one core (the view's worker thread computes one frame at
+// Transition frames at 1920 x 1080 and 3840 x 2160 on one core (the view's worker thread computes one frame at
 // a time): the time per frame of every style, and a summary over all 127 styles.
 #include "player/picshow/ContactSheet.h"
 #include "player/picshow/Transition.h"
@@ -17,17 +17,25 @@
 
 namespace {
 
-const QSize kScreen(1920, 1080);
+// The screen of a run by its height: 1080 or 2160 lines.
+QSize ScreenOf(int64_t height)
+{
+    return height >= 2160 ? QSize(3840, 2160) : QSize(1920, 1080);
+}
 
 struct Pictures {
     QImage from, to;
 };
 
-const Pictures &Frames()
+const Pictures &Frames(QSize screen)
 {
-    static const Pictures p{ContactSheetOldPicture(kScreen).convertToFormat(QImage::Format_RGB32),
-                            ContactSheetNewPicture(kScreen).convertToFormat(QImage::Format_RGB32)};
-    return p;
+    static const Pictures hd{
+        ContactSheetOldPicture(QSize(1920, 1080)).convertToFormat(QImage::Format_RGB32),
+        ContactSheetNewPicture(QSize(1920, 1080)).convertToFormat(QImage::Format_RGB32)};
+    static const Pictures uhd{
+        ContactSheetOldPicture(QSize(3840, 2160)).convertToFormat(QImage::Format_RGB32),
+        ContactSheetNewPicture(QSize(3840, 2160)).convertToFormat(QImage::Format_RGB32)};
+    return screen.height() >= 2160 ? uhd : hd;
 }
 
 TFrameSet FrameSetFor(const Pictures &p, QImage &out)
@@ -41,7 +49,8 @@ TFrameSet FrameSetFor(const Pictures &p, QImage &out)
 void BM_TransitionFrame(benchmark::State &state)
 {
     const int style = int(state.range(0));
-    const Pictures &p = Frames();
+    const QSize kScreen = ScreenOf(state.range(1));
+    const Pictures &p = Frames(kScreen);
     QImage out(kScreen, QImage::Format_RGB32);
     const TFrameSet frames = FrameSetFor(p, out);
     auto effect = CreateTransition(style, kScreen.width(), kScreen.height());
@@ -53,7 +62,10 @@ void BM_TransitionFrame(benchmark::State &state)
     }
     state.SetLabel(TransitionInfo(style).name);
 }
-BENCHMARK(BM_TransitionFrame)->DenseRange(1, 127)->Unit(benchmark::kMillisecond)->MinTime(0.1);
+BENCHMARK(BM_TransitionFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 127, 1), {1080, 2160}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.1);
 
 double Ms(std::chrono::steady_clock::duration d)
 {
@@ -73,7 +85,8 @@ double ThreadCpuMs()
 // (what a style precomputes once per run, before its first frame).
 void BM_TransitionSummary(benchmark::State &state)
 {
-    const Pictures &p = Frames();
+    const QSize kScreen = ScreenOf(state.range(0));
+    const Pictures &p = Frames(kScreen);
     QImage out(kScreen, QImage::Format_RGB32);
     const TFrameSet frames = FrameSetFor(p, out);
     std::vector<double> wall, cpu, styleMeans;
@@ -128,7 +141,7 @@ void BM_TransitionSummary(benchmark::State &state)
                    std::to_string(worstFrameStyle) + ", slowest set-up style " +
                    std::to_string(worstSetupStyle));
 }
-BENCHMARK(BM_TransitionSummary)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TransitionSummary)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

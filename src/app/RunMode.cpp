@@ -34,10 +34,13 @@ LaunchChoice ChooseRunMode(const std::vector<std::string> &args)
 
 std::optional<uint64_t> ParseWindowHandle(const std::string &text)
 {
-    uint64_t value = 0;
+    // X11 tools and screen lockers print window ids in hexadecimal with "0x".
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char *begin = text.data() + (hex ? 2 : 0);
     const char *end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty() || value == 0)
+    uint64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value, hex ? 16 : 10);
+    if (ec != std::errc() || ptr != end || begin == end || value == 0)
         return std::nullopt;
     return value;
 }

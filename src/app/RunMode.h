@@ -24,5 +24,6 @@ struct LaunchChoice {
 // second character (upper-cased); the first letter that matches decides. No argument: rmConfig.
 LaunchChoice ChooseRunMode(const std::vector<std::string> &args);
 
-// The preview's parent window handle: a decimal integer greater than zero, or nothing.
+// The preview's parent window handle: a decimal integer greater than zero, or the same in
+// hexadecimal after "0x"; nothing for anything else.
 std::optional<uint64_t> ParseWindowHandle(const std::string &text);

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Application.h"
 #include "platform/SingleInstance.h"
+#include "preview/PlayFileRules.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -95,8 +96,11 @@ int main(int argc, char **argv)
         // The application object is made only when a mode needs a window, so that a mode
         // without one runs without a display.
         if (RunMode != rmNone) {
-            PrepareApplication(FlashAvailable && package->MediaList.HasFlash() &&
-                               (RunMode == rmShow || RunMode == rmTestShow || RunMode == rmPreview));
+            const bool showsFlash = RunMode == rmPreview
+                                        ? PreviewShowsFlash(*package)
+                                        : (RunMode == rmShow || RunMode == rmTestShow) &&
+                                              package->MediaList.HasFlash();
+            PrepareApplication(FlashAvailable && showsFlash);
             QApplication app(argc, argv);
             std::optional<SingleInstanceLock> previewLock;
             // The factory shows its window as its mode requires.

@@ -1,10 +1,21 @@
 #include "ControlProbe.h"
 
+#include "MpvEngine.h"
 #include "flash/FlashFiles.h"
 
 // Flash: the web engine and the Ruffle files are there; nothing is started to find out.
 bool ProbeFlash() { return FlashBackendPresent(); }
-// The video and RealMedia back ends are not built yet: their kinds are left out of the show, as
-// for a machine where the control is missing.
-bool ProbeRealPlayer() { return false; }
-bool ProbeMediaPlayer() { return false; }
+
+namespace {
+
+// Both controls sit on the same engine: ask once whether it starts on this machine.
+bool mpvEngineStarts()
+{
+    static const bool starts = MpvEngine::CanCreate();
+    return starts;
+}
+
+} // namespace
+
+bool ProbeRealPlayer() { return mpvEngineStarts(); }
+bool ProbeMediaPlayer() { return mpvEngineStarts(); }

@@ -1,20 +1,24 @@
 #include "FormMain.h"
 
 #include "Background.h"
+#include "BackgroundMusic.h"
 #include "CaptionText.h"
 #include "ExitRules.h"
 #include "PlayerRandom.h"
 #include "PlaylistOrder.h"
+#include "RealSlide.h"
+#include "SlideComposer.h"
 #include "SlideLayout.h"
+#include "SlidePreparer.h"
+#include "VideoSlide.h"
 #include "WebFetcher.h"
 #include "app/CaptionFont.h"
 #include "app/CodePage.h"
 #include "app/StartUp.h"
 #include "app/SystemColour.h"
+#include "media/RealAudio.h"
 #include "media/ShockwaveFlash.h"
-#include "media/image/ExifOrientation.h"
-#include "media/image/PictureLoader.h"
-#include "media/image/Resample.h"
+#include "media/WindowsMediaPlayer.h"
 #include "picshow/PicShow.h"
 #include "platform/FileSystem.h"
 #include "platform/ShowSession.h"
@@ -99,8 +103,8 @@ TFormMain::TFormMain(TScreenSaverFile &package, QWidget *parent)
     // engine starts here and nowhere else.
     if (package_.MediaList.HasFlash() && FlashAvailable)
         createFlashView();
-    // 3.-4. RealMedia and video views are made only when a back end can play them; none is
-    // available yet, so RealView and VideoView stay empty.
+    // 3.-4. RealMedia and video views, when the list holds such items and the engine starts.
+    createClipViews();
 
     // 5. Park the pointer out of sight; it is put back at close.
     SavedCursorPos = PointerPosition();
@@ -167,6 +171,7 @@ void TFormMain::showEvent(QShowEvent *event)
 
 void TFormMain::FormShow()
 {
+    Preparer = std::make_unique<TSlidePreparer>();
     if (FlashView)
         FlashView->setCursor(package_.FlashAllowMouse ? Qt::ArrowCursor : Qt::BlankCursor);
     SetupCaption();
@@ -176,8 +181,7 @@ void TFormMain::FormShow()
         TimerPlayer.setInterval(1);
         TimerPlayer.start();
     }
-    // Background music needs a music back end; there is none yet, so MusicPlayer stays empty.
-    MusicPlayer = nullptr;
+    startMusic();
 
     Fetcher = std::make_unique<WebFetcher>();
     Fetcher->FileName = QString::fromStdString(TempFolder);
@@ -280,10 +284,9 @@ void TFormMain::releaseViews()
     }
     delete FlashView;
     FlashView = nullptr;
-    delete VideoView;
-    VideoView = nullptr;
-    delete RealView;
-    RealView = nullptr;
+    releaseClipViews();
+    // A picture still being made is abandoned, never waited for.
+    Preparer.reset();
     disconnect(PicShow, &TPicShow::OnComplete, this, &TFormMain::PicShowComplete);
     if (PicShow->Busy())
         PicShow->Stop();
@@ -295,7 +298,8 @@ void TFormMain::releaseViews()
 void TFormMain::TimerPlayerTimer()
 {
     TimerPlayer.stop();
-    CurrentIndex = NextIndex(CurrentIndex, package_.MediaList.Count(), package_.MediaPlayOrder);
+    slideStart_ = tickCount();
+    CurrentIndex = nextItem_.Take(CurrentIndex, package_.MediaList.Count(), package_.MediaPlayOrder);
     TItemRecord item;
     package_.MediaList.GetItem(CurrentIndex, item);
     setCaptionText(item.Caption);
@@ -314,23 +318,37 @@ void TFormMain::TimerPlayerTimer()
             Fetcher->URL = QString::fromStdString(item.FileName);
             Fetcher->GetFile();
         } else {
-            StartImageItem(item);
+            StartImageItem(item, CurrentIndex);
         }
         return;
     case SlideView::Flash:
         if (FlashView) {
             StartFlashItem(item);
+            prepareNext();
             return;
         }
         break;
     case SlideView::Video:
+        if (videoSlide_) {
+            videoSlide_->StartVideoItem(item);
+            prepareNext();
+            return;
+        }
+        break;
     case SlideView::RealMedia:
+        if (realSlide_) {
+            realSlide_->StartRealItem(item);
+            prepareNext();
+            return;
+        }
+        break;
     case SlideView::None:
-        // No back end plays these kinds (or this one is missing): skip to the next item at once.
+        // No back end plays this kind (or its view is missing): skip to the next item at once.
         break;
     }
     TimerPlayer.setInterval(1);
     TimerPlayer.start();
+    prepareNext();
 }
 
 void TFormMain::putAwayView(uint8_t kind)
@@ -345,12 +363,12 @@ void TFormMain::putAwayView(uint8_t kind)
         putAwayFlash();
         break;
     case SlideView::Video:
-        if (VideoView)
-            PanelBack->hide();
+        if (videoSlide_)
+            videoSlide_->PutAway();
         break;
     case SlideView::RealMedia:
-        if (RealView)
-            RealView->hide();
+        if (realSlide_)
+            realSlide_->PutAway();
         break;
     case SlideView::None:
         break;
@@ -367,9 +385,71 @@ void TFormMain::bringUpView(uint8_t kind)
     }
 }
 
+// ---- Video, RealMedia and music views ----
+
+void TFormMain::createClipViews()
+{
+    if (package_.MediaList.HasRealMedia() && RealPlayerAvailable) {
+        RealView = new TRealAudio(this);
+        RealView->hide();
+        RealView->SetControls(QStringLiteral("ImageWindow"));
+        RealView->SetStartupSwitch(false);
+        RealView->setCursor(Qt::BlankCursor);
+        RealView->stackUnder(LabelCaption);
+        realSlide_ = std::make_unique<RealSlide>(RealView, TimerPlayer, package_);
+    }
+    if (package_.MediaList.HasMovies() && MediaPlayerAvailable) {
+        VideoView = new TWindowsMediaPlayer(PanelBack);
+        VideoView->SetShowControls(false);
+        VideoView->SetClickToPlay(false);
+        VideoView->SetAutoStart(false);
+        VideoView->SetEnableContextMenu(false);
+        VideoView->SetAutoSize(false);
+        VideoView->SetDisplaySize(4);
+        VideoView->setCursor(Qt::BlankCursor);
+        videoSlide_ = std::make_unique<VideoSlide>(PanelBack, VideoView, TimerPlayer, TimerCheck,
+                                                   package_);
+    }
+    // Clips play under the caption.
+    PanelBack->stackUnder(LabelCaption);
+}
+
+void TFormMain::startMusic()
+{
+    MusicPlayer = nullptr;
+    if (package_.MusicList.Count() == 0 || !MediaPlayerAvailable || package_.MusicMute)
+        return;
+    MusicPlayer = new TWindowsMediaPlayer(this, false);
+    MusicPlayer->move(0, height()); // just below the visible screen
+    music_ = std::make_unique<BackgroundMusic>(MusicPlayer, TimerMusic, package_);
+    music_->Start();
+}
+
+void TFormMain::releaseClipViews()
+{
+    if (videoSlide_)
+        videoSlide_->Release();
+    videoSlide_.reset();
+    delete VideoView;
+    VideoView = nullptr;
+    if (music_)
+        music_->Stop();
+    music_.reset();
+    delete MusicPlayer; // the music stops with the show, not when the window goes
+    MusicPlayer = nullptr;
+    if (realSlide_)
+        realSlide_->Release();
+    realSlide_.reset();
+    delete RealView;
+    RealView = nullptr;
+}
+
 void TFormMain::PicShowComplete()
 {
     TimerPlayer.start();
+    // The next picture is made while this one stands still, not during its transition: the two
+    // would share the cores and, at 3840 x 2160, hold 100 MB more at once.
+    prepareNext();
 }
 
 // ---- Image slides ----
@@ -382,84 +462,83 @@ void TFormMain::ChooseTransition()
         ChooseTransitionStyle(transitions, count, package_.TransitionOrder, TransitionCursor));
 }
 
-void TFormMain::StartImageItem(const TItemRecord &item)
+void TFormMain::StartImageItem(const TItemRecord &item, int32_t index)
 {
-    const int32_t interval = ComposeImage(item);
+    if (index < 0)
+        slideStart_ = tickCount(); // a fetched picture: its time counts from the fetch's end
+    if (!Preparer)
+        return;
+    Preparer->Request(slideKey(item, index), slideJob(item),
+                      [this](const QImage &picture) { showComposed(picture); });
+}
+
+void TFormMain::showComposed(const QImage &picture)
+{
+    int32_t interval = -1;
+    if (picture.isNull()) {
+        PicShow->Stop();
+        PicShow->Clear();
+    } else {
+        PicShow->SetPicture(picture);
+        interval = RemainingInterval(package_.ImageInterval, tickCount() - slideStart_);
+    }
     const bool started = PicShow->Execute();
     TimerPlayer.setInterval(interval == -1 ? 100 : interval);
     // Without a transition there is no completion to wait for: move on after the interval.
-    if (!started)
+    if (!started) {
         TimerPlayer.start();
+        prepareNext();
+    }
 }
 
-QImage TFormMain::loadSlidePicture(const TItemRecord &item, QSize screen, QSize *natural)
+void TFormMain::prepareNext()
 {
-    if (item.Offset >= 0) {
-        std::vector<uint8_t> data;
-        try {
-            TScreenSaverFile::ExtractToMemory(ArchivePath, data, item.Offset, item.Size);
-        } catch (const ArchiveError &) {
-            return {};
-        }
-        if (!ReadUprightJpegSize(data.data(), data.size(), natural))
-            return {};
-        // Decoding at a reduced scale is only worth it when the picture will be shrunk.
-        QSize atLeast;
-        if (package_.ImageEnlargeFit) {
-            const SlideSize target = TargetSize(natural->width(), natural->height(),
-                                                screen.width(), screen.height(), true);
-            atLeast = QSize(target.Width, target.Height);
-        }
-        return DecodeUprightJpeg(data.data(), data.size(), atLeast);
-    }
-    // Files on disk: a full path, or (a code the show otherwise ignores) a name beside the
-    // program, resolved as clips resolve it.
-    const std::string path =
-        item.Offset == locBesideProgram ? JoinPath(ProgramFolder, item.FileName) : item.FileName;
-    QImage picture;
-    if (!PathExists(path)) {
-        picture = QImage(screen, QImage::Format_RGB32);
-        picture.fill(Qt::black);
-    } else {
-        picture = LoadPicture(QString::fromStdString(path));
-    }
-    *natural = picture.size();
-    return picture;
+    if (!Preparer)
+        return;
+    const int32_t next =
+        nextItem_.Peek(CurrentIndex, package_.MediaList.Count(), package_.MediaPlayOrder);
+    if (next < 0 || next >= package_.MediaList.Count())
+        return;
+    TItemRecord item;
+    package_.MediaList.GetItem(next, item);
+    if (!PreparedAhead(item.Kind, item.Offset))
+        return;
+    Preparer->Prepare(slideKey(item, next), slideJob(item));
+}
+
+TSlideKey TFormMain::slideKey(const TItemRecord &item, int32_t index) const
+{
+    TSlideKey key;
+    key.Index = index;
+    key.Offset = item.Offset;
+    key.Size = item.Size;
+    key.FileName = item.FileName;
+    StampSlideFile(key, ProgramFolder);
+    key.ScreenWidth = width();
+    key.ScreenHeight = height();
+    key.Backdrop = backdropPainting_;
+    return key;
+}
+
+TSlideJob TFormMain::slideJob(const TItemRecord &item) const
+{
+    return TSlideJob{item, ArchivePath, ProgramFolder, size(), package_.ImageEnlargeFit};
 }
 
 int32_t TFormMain::ComposeImage(const TItemRecord &item)
 {
     const uint32_t t0 = tickCount();
     const QSize screen = size();
-    QImage screenPicture = BackdropBitmap.isNull() ? QImage(screen, QImage::Format_RGB32)
-                                                   : BackdropBitmap.copy();
-    if (BackdropBitmap.isNull())
-        screenPicture.fill(Qt::black);
-
-    // The fit is worked out from the picture's natural size, not from a smaller decode of it.
-    QSize natural;
-    const QImage loaded = loadSlidePicture(item, screen, &natural);
-    if (loaded.isNull() || screenPicture.isNull()) {
+    const QImage scaled = LoadFittedPicture(slideJob(item));
+    const SlidePoint at = package_.ImageTile || scaled.isNull() ? SlidePoint{}
+                                             : SlidePlacement(scaled.size(), screen,
+                                                              package_.ImageRandomPosition);
+    const QImage screenPicture =
+        ComposeScreenPicture(BackdropBitmap, screen, scaled, package_.ImageTile, at);
+    if (screenPicture.isNull()) {
         PicShow->Stop();
         PicShow->Clear();
         return -1;
-    }
-    const SlideSize target = TargetSize(natural.width(), natural.height(), screen.width(),
-                                        screen.height(), package_.ImageEnlargeFit);
-    const QImage scaled = ResampleImage(loaded, QSize(target.Width, target.Height));
-    if (scaled.isNull()) {
-        PicShow->Stop();
-        PicShow->Clear();
-        return -1;
-    }
-    if (package_.ImageTile) {
-        TileImage(screenPicture, scaled);
-    } else {
-        const SlidePoint at =
-            package_.ImageRandomPosition
-                ? RandomPlacement(scaled.width(), scaled.height(), screen.width(), screen.height())
-                : CentredPlacement(scaled.width(), scaled.height(), screen.width(), screen.height());
-        PlaceImage(screenPicture, scaled, at.X, at.Y);
     }
     PicShow->SetPicture(screenPicture);
     return RemainingInterval(package_.ImageInterval, tickCount() - t0);
@@ -470,8 +549,13 @@ void TFormMain::WebImageDone(const QString &fileName, qint64)
     TItemRecord item;
     item.Offset = locExternal;
     item.FileName = fileName.toStdString();
+    if (!Preparer) {
+        QFile::remove(fileName);
+        return;
+    }
+    // The worker deletes the file once it has read it (or when the show closes first).
+    Preparer->RemoveAfterLoad(fileName);
     StartImageItem(item);
-    QFile::remove(fileName);
 }
 
 void TFormMain::WebImageFailed()
@@ -540,5 +624,8 @@ void TFormMain::SetupBackdrop()
     painter.Draw();
     if (!extracted.isEmpty())
         QFile::remove(extracted);
+    if (Preparer)
+        Preparer->SetCanvas(BackdropBitmap, ++backdropPainting_, package_.ImageTile,
+                            package_.ImageRandomPosition);
     update();
 }

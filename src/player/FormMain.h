@@ -1,6 +1,7 @@
 #pragma once
 // The show window: covers the primary screen, plays the media list over the painted backdrop
 // with a caption per item, and closes on the input the package's settings allow.
+#include "SlidePlan.h"
 #include "package/ScreenSaverFile.h"
 
 #include <QImage>
@@ -10,9 +11,16 @@
 
 #include <memory>
 
+class BackgroundMusic;
 class QLabel;
+class RealSlide;
 class TPicShow;
+class TSlidePreparer;
+struct TSlideJob;
+class TRealAudio;
 class TShockwaveFlash;
+class TWindowsMediaPlayer;
+class VideoSlide;
 class TerminationWatcher;
 class WebFetcher;
 
@@ -42,20 +50,25 @@ public:
     // Media views of the kinds played by outside back ends; none when the back end is missing,
     // and their items are then skipped.
     TShockwaveFlash *FlashView = nullptr;
-    QWidget *RealView = nullptr;
-    QWidget *VideoView = nullptr;
-    QObject *MusicPlayer = nullptr;
+    TRealAudio *RealView = nullptr;
+    TWindowsMediaPlayer *VideoView = nullptr;
+    TWindowsMediaPlayer *MusicPlayer = nullptr;
 
     QImage BackdropBitmap;
     int32_t CurrentIndex = -1;
     QPoint SavedCursorPos;
     std::unique_ptr<WebFetcher> Fetcher;
+    // Makes image slides on a worker: the next one ahead, the step's own when none was ready.
+    std::unique_ptr<TSlidePreparer> Preparer;
 
     // Steps of the show, public so tests can drive them.
     void TimerPlayerTimer();
     void PicShowComplete();
     void ChooseTransition();
-    void StartImageItem(const TItemRecord &item);
+    // The picture is made on a worker (or was prepared ahead); the transition starts when it is
+    // there. index is the item's place in the media list, -1 for a fetched web picture.
+    void StartImageItem(const TItemRecord &item, int32_t index = -1);
+    // Composes on the calling thread and hands the picture to PicShow (kept for comparison).
     int32_t ComposeImage(const TItemRecord &item);
     void WebImageDone(const QString &fileName, qint64 size);
     void WebImageFailed();
@@ -77,11 +90,17 @@ private:
     void FormShow();
     void FormClose();
     void releaseViews();
+    void createClipViews();
+    void startMusic();
+    void releaseClipViews();
     void putAwayView(uint8_t kind);
     void bringUpView(uint8_t kind);
     void placeCaption();
     void setCaptionText(const std::string &caption);
-    QImage loadSlidePicture(const TItemRecord &item, QSize screen, QSize *natural);
+    void showComposed(const QImage &picture);
+    void prepareNext();
+    TSlideKey slideKey(const TItemRecord &item, int32_t index) const;
+    TSlideJob slideJob(const TItemRecord &item) const;
     void createFlashView();
     void endFlashItem();
     void putAwayFlash();
@@ -90,10 +109,16 @@ private:
     TScreenSaverFile &package_;
     QPoint parkedPointer_;
     std::unique_ptr<TerminationWatcher> termination_;
+    std::unique_ptr<VideoSlide> videoSlide_;
+    std::unique_ptr<RealSlide> realSlide_;
+    std::unique_ptr<BackgroundMusic> music_;
     bool shown_ = false;
     bool closing_ = false;
     bool closeRequested_ = false;
     bool hookInstalled_ = false;
+    TNextItem nextItem_;
+    uint32_t slideStart_ = 0;      // tick count when the current picture was asked for
+    uint64_t backdropPainting_ = 0;
     bool inputGrabbed_ = false;
     QTimer flashWatchdog_;
     std::unique_ptr<WebFetcher> flashFetcher_;

@@ -38,15 +38,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"nonAsciiNotUpperCased", {"\xE7"}, {rmNone, false}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(RunMode, WindowHandleMustBeAPositiveDecimalInteger)
+struct HandleCase {
+    const char *name;
+    std::string text;
+    std::optional<uint64_t> handle;
+};
+
+class WindowHandle : public ::testing::TestWithParam<HandleCase> {};
+
+TEST_P(WindowHandle, IsAPositiveDecimalOrHexadecimalInteger)
 {
-    EXPECT_EQ(ParseWindowHandle("1234"), 1234u);
-    EXPECT_EQ(ParseWindowHandle("0"), std::nullopt);
-    EXPECT_EQ(ParseWindowHandle(""), std::nullopt);
-    EXPECT_EQ(ParseWindowHandle("12ab"), std::nullopt);
-    EXPECT_EQ(ParseWindowHandle("-5"), std::nullopt);
-    EXPECT_EQ(ParseWindowHandle("0x10"), std::nullopt);
-    EXPECT_EQ(ParseWindowHandle("99999999999999999999999"), std::nullopt);
+    EXPECT_EQ(ParseWindowHandle(GetParam().text), GetParam().handle);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RunMode, WindowHandle,
+    ::testing::Values(HandleCase{"Decimal", "1234", 1234u},
+                      HandleCase{"Hexadecimal", "0x600008", 0x600008u},
+                      HandleCase{"HexadecimalUpperCase", "0X1A2b", 0x1a2bu},
+                      HandleCase{"Zero", "0", std::nullopt},
+                      HandleCase{"HexadecimalZero", "0x0", std::nullopt},
+                      HandleCase{"Empty", "", std::nullopt},
+                      HandleCase{"PrefixOnly", "0x", std::nullopt},
+                      HandleCase{"TrailingLetters", "12ab", std::nullopt},
+                      HandleCase{"HexadecimalTrailingJunk", "0x10g", std::nullopt},
+                      HandleCase{"Negative", "-5", std::nullopt},
+                      HandleCase{"HexadecimalNegative", "0x-5", std::nullopt},
+                      HandleCase{"LeadingSpace", " 12", std::nullopt},
+                      HandleCase{"TooLarge", "99999999999999999999999", std::nullopt},
+                      HandleCase{"HexadecimalTooLarge", "0x10000000000000000", std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 
 namespace {
 
@@ -115,6 +117,31 @@ TEST(SingleInstanceLock, KilledHolderReleasesTheLock)
     EXPECT_TRUE(seenHeld);
     SingleInstanceLock after(name);
     EXPECT_EQ(after.State(), SingleInstanceLock::Acquired);
+}
+
+TEST(SingleInstanceLock, AnotherUsersLockFileIsNotHeldAgainstUs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    TempDir dir;
+    const std::string oldRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    const std::string name = "ss-test-foreign";
+    const std::string path = dir.file(name + "-" + std::to_string(::getuid()) + ".lock");
+    // Planted by another user, who holds its lock.
+    const int planted = ::open(path.c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(planted, 0);
+    ASSERT_EQ(::fchown(planted, ::getuid() + 4242, ::getgid()), 0);
+    ASSERT_EQ(::flock(planted, LOCK_EX | LOCK_NB), 0);
+    {
+        SingleInstanceLock lock(name);
+        EXPECT_EQ(lock.State(), SingleInstanceLock::Unavailable);
+    }
+    ::close(planted);
+    if (oldRuntime.empty())
+        ::unsetenv("XDG_RUNTIME_DIR");
+    else
+        ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
 }
 
 } // namespace

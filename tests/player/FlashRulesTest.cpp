@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"ThreeQuarterScreenWide", 800, 200, 5, 1024, 768, {128, 288, 896, 480}},
         RectCase{"HalfOriginalOf1x1IsEmptyAtTheCentre", 1, 1, 2, 1024, 768, {512, 384, 512, 384}},
         RectCase{"NoWidthIsOnePixel", 0, 480, 4, 1024, 768, {0, 0, 1, 1}},
-        RectCase{"NegativeHeightIsOnePixel", 640, -1, 0, 1024, 768, {0, 0, 1, 1}}),
+        RectCase{"NegativeHeightIsOnePixel", 640, -1, 0, 1024, 768, {0, 0, 1, 1}},
+        RectCase{"DoubleOriginalFits", 320, 240, 1, 1024, 768, {192, 144, 832, 624}},
+        RectCase{"FullScreenEnlarges", 320, 240, 6, 1024, 768, {0, 0, 1024, 768}},
+        RectCase{"OriginalTallerThanScreenKeepsAspect", 500, 1536, 0, 1024, 768, {387, 0, 637, 768}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DisplayRect, SizesTooLargeToDoubleStayOnTheScreen)

@@ -106,9 +106,8 @@ TEST_F(Demo, ArchivedSlidesAreDecodableJpegsOfTheirRecordedSize)
         SCOPED_TRACE(r.FileName);
         EXPECT_FALSE(r.Caption.empty());
         captions.insert(r.Caption);
-        if (r.Kind == mkFlash)
-            continue; // the movie has its own test
-        EXPECT_EQ(r.Kind, mkImage);
+        if (r.Kind != mkImage)
+            continue;
         if (r.Offset < 0)
             continue;
         ++archived;
@@ -123,6 +122,39 @@ TEST_F(Demo, ArchivedSlidesAreDecodableJpegsOfTheirRecordedSize)
     }
     EXPECT_GE(archived, 4);
     EXPECT_EQ(captions.size(), items.size());
+}
+
+TEST_F(Demo, ClipAndTuneAreMadeByTheTool)
+{
+    std::vector<TItemRecord> clips;
+    for (const TItemRecord &r : media())
+        if (r.Kind == mkVideo)
+            clips.push_back(r);
+    ASSERT_EQ(clips.size(), 1u);
+    std::vector<uint8_t> avi;
+    ASSERT_TRUE(TScreenSaverFile::ExtractToMemory(archive(), avi, clips[0].Offset, clips[0].Size));
+    ASSERT_GT(avi.size(), 1000u);
+    EXPECT_EQ(std::string(avi.begin(), avi.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(avi.begin() + 8, avi.begin() + 12), "AVI ");
+    EXPECT_EQ(uint32_t(avi[4] | avi[5] << 8 | avi[6] << 16 | uint32_t(avi[7]) << 24), avi.size() - 8);
+    // The first frame is a JPEG picture of the clip's size.
+    const std::string text(avi.begin(), avi.end());
+    const size_t frame = text.find("00dc");
+    ASSERT_NE(frame, std::string::npos);
+    const std::vector<uint8_t> jpeg(avi.begin() + long(frame) + 8, avi.end());
+    const QImage first = decodeJpeg(jpeg);
+    EXPECT_EQ(first.size(), QSize(640, 360));
+    EXPECT_NE(text.find("idx1"), std::string::npos);
+
+    ASSERT_EQ(pkg.MusicList.Count(), 1);
+    TItemRecord tune;
+    pkg.MusicList.GetItem(0, tune);
+    EXPECT_EQ(tune.Kind, mkMusic);
+    std::vector<uint8_t> midi;
+    ASSERT_TRUE(TScreenSaverFile::ExtractToMemory(archive(), midi, tune.Offset, tune.Size));
+    ASSERT_GT(midi.size(), 14u);
+    EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
+    EXPECT_EQ(midi[11], 3); // three tracks
 }
 
 TEST_F(Demo, FlashMovieOfShapesEndsInAStopAndHandsOnByAutoFlip)

@@ -1,4 +1,5 @@
 #include "Demo.h"
+#include "DemoMedia.h"
 #include "DemoMovie.h"
 #include "DemoPictures.h"
 #include "ToolError.h"
@@ -58,6 +59,8 @@ QJsonObject demoSettings()
     m["LogoVisible"] = true;
     m["PreviewEnabled"] = true;
     m["ThemeName"] = "MetalLuna";
+    m["MovieDisplaySize"] = 5; // 3/4 screen
+    m["MusicInterval"] = 3;
     return m;
 }
 
@@ -73,6 +76,13 @@ void saveJpeg(const QImage &image, const QString &path)
     if (!writer.write(image))
         throw ToolError("cannot write the demo picture " + path.toStdString() + ": " +
                         writer.errorString().toStdString());
+}
+
+void writeFile(const QByteArray &bytes, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw ToolError("cannot write the demo file " + path.toStdString());
 }
 
 } // namespace
@@ -107,6 +117,8 @@ PackResult WriteDemo(const fs::path &outDir, const fs::path &player)
     }
     // Clips go here too: copy the file into the scratch folder and append its entry; its kind
     // comes from its extension.
+    writeFile(DrawDemoClip(QSize(640, 360), 5), inScratch("clip.avi"));
+    media.insert(2, entry("A video clip drawn by ssptool", "clip.avi", "archive"));
     {
         QFile movie(inScratch("shapes.swf"));
         const std::vector<uint8_t> swf = DemoMovie();
@@ -120,7 +132,8 @@ PackResult WriteDemo(const fs::path &outDir, const fs::path &player)
     }
     manifest["Media"] = media;
     // Background tracks are entries of the same form, e.g. entry("", "tune.mp3", "archive").
-    manifest["Music"] = QJsonArray();
+    writeFile(WriteDemoTune(), inScratch("tune.mid"));
+    manifest["Music"] = QJsonArray{entry("", "tune.mid", "archive")};
 
     saveJpeg(DrawBackdrop(kSlideSize), inScratch("backdrop.jpg"));
     manifest["Backdrop"] = QJsonObject{{"Source", "backdrop.jpg"}, {"Store", "archive"}};

@@ -42,13 +42,18 @@ void TFrameWorker::Request(uint64_t run, double t)
 void TFrameWorker::Cancel()
 {
     std::shared_ptr<Job> dropped;
+    QImage ready, spare;
     {
         std::lock_guard lock(mutex_);
         dropped = std::move(job_);
         pending_ = false;
         hasReady_ = false;
+        // Between transitions the frame buffers are not kept: at 3840 x 2160 each is 33 MB.
+        ready = std::move(ready_);
+        spare = std::move(spare_);
     }
-    // `dropped` may be the last owner; its transition is freed here, outside the lock.
+    // `dropped` may be the last owner; its transition and the buffers are freed here, outside
+    // the lock.
 }
 
 bool TFrameWorker::TakeFrame(uint64_t run, QImage *display, double *t)
@@ -73,7 +78,7 @@ void TFrameWorker::Run()
         std::shared_ptr<Job> job = job_;
         const double t = requestT_;
         pending_ = false;
-        // The buffer to compute into: the spare one, or the stale one in the ready slot.
+        // The buffer to compute into: the spare one, or the one the view gave back.
         QImage buffer = std::move(spare_);
         if (buffer.isNull() && !hasReady_)
             buffer = std::move(ready_);
@@ -95,17 +100,20 @@ void TFrameWorker::Run()
 
         lock.lock();
         if (job_ == job && !buffer.isNull()) {
-            // Publish: the finished frame goes to the ready slot; a frame still waiting there
-            // (not taken in time) becomes the next spare.
+            // Publish: the finished frame goes to the ready slot. A frame still waiting there
+            // (not taken in time) is dropped rather than kept as a third buffer: at 3840 x 2160
+            // each is 33 MB, and the view gives its old frame back for reuse when it takes
+            // this one.
             std::swap(ready_, buffer);
             hasReady_ = true;
             readyRun_ = job->run;
             readyT_ = t;
         }
-        spare_ = std::move(buffer);
-        // A run the view dropped meanwhile may end with this reference; free it unlocked.
+        // Otherwise the run ended meanwhile, and its buffer is not kept either.
+        // A run the view dropped meanwhile may end with these references; free them unlocked.
         lock.unlock();
         job.reset();
+        buffer = QImage();
         lock.lock();
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The worker thread of a transition view: computes transition frames off the user-interface
-// thread. One persistent thread per view; frames rotate through three buffers (the one the view
-// shows, the finished one waiting to be shown, the one being computed), so neither side ever
-// waits for the other and no frame is copied.
+// thread. One persistent thread per view; frames rotate through two buffers (the one the view
+// shows, and the one being computed or waiting to be shown), so neither side ever waits for the
+// other and no frame is copied; buffers are freed when a run ends.
 #include "player/picshow/Transition.h"
 
 #include <QImage>

@@ -103,9 +103,13 @@ bool TPicShow::Execute()
     if (!worker_)
         worker_ = std::make_unique<TFrameWorker>();
     worker_->Start(run, style, from_, to_);
-    worker_->Request(run, std::min(step_, 100) / 100.0);
+    // The first frame is the one due when it can be there: the view polls briefly until it is,
+    // so the transition starts within a frame's computation of Execute instead of a whole
+    // frame period later; from then on one frame per period, as the clock says.
+    worker_->Request(run, std::min(double(kFirstFrameMs) * step_ / delay_, 100.0) / 100.0);
+    firstShown_ = false;
     clock_.start();
-    timer_.start(delay_);
+    timer_.start(std::min(kFirstFrameMs, delay_));
     return true;
 }
 
@@ -124,6 +128,12 @@ void TPicShow::Tick()
     if (worker_->TakeFrame(run_, &display_)) {
         haveFrame_ = true;
         update();
+        if (!firstShown_) {
+            firstShown_ = true;
+            timer_.setInterval(delay_);
+        }
+    } else if (!firstShown_) {
+        return; // the first frame is still being computed
     }
     const double next = percent + step_;
     if (next < 100.0)
@@ -138,6 +148,7 @@ void TPicShow::Finish()
     shown_ = to_;
     from_ = QImage();
     to_ = QImage();
+    display_ = QImage(); // frame buffers are made again by the next transition
     haveFrame_ = false;
     busy_ = false;
     update();

@@ -65,6 +65,8 @@ private:
     QImage from_, to_;      // the running transition's ends, shared read-only with the worker
     QImage display_;        // the latest frame from the worker, painted while busy
     bool haveFrame_ = false;
+    bool firstShown_ = false; // the running transition's first frame has been shown
+    static constexpr int kFirstFrameMs = 5; // polling period until the first frame is there
     bool busy_ = false;
     int style_ = 0;
     int step_ = 4;

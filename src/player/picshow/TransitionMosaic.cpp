@@ -12,7 +12,8 @@ namespace {
 
 class TMosaic final : public TTransition {
 public:
-    explicit TMosaic(const TTransitionInfo &info) : maxBlock_(std::max<int>(info.a, 2)) {}
+    // Blocks stay within 256 pixels, which the two-channel sums in Accumulate rely on.
+    explicit TMosaic(const TTransitionInfo &info) : maxBlock_(std::clamp<int>(info.a, 2, 256)) {}
 
     void Render(const TFrameSet &f, double t) override
     {
@@ -53,10 +54,10 @@ private:
             const int y1 = std::min(h, y0 == 0 && oy != 0 ? oy : y0 + block);
             std::fill(sumFrom_.begin(), sumFrom_.end(), 0);
             std::fill(sumTo_.begin(), sumTo_.end(), 0);
-            for (int y = y0; y < y1; ++y) {
-                Accumulate(f.from + size_t(y) * w, sumFrom_, mix < 256);
-                Accumulate(f.to + size_t(y) * w, sumTo_, mix > 0);
-            }
+            if (mix < 256)
+                SumBlockRow(f.from, w, y0, y1, sumFrom_);
+            if (mix > 0)
+                SumBlockRow(f.to, w, y0, y1, sumTo_);
             for (size_t b = 0; b < nb; ++b) {
                 const uint64_t n = uint64_t(edges_[b + 1] - edges_[b]) * uint64_t(y1 - y0);
                 const uint32_t a = Average(&sumFrom_[b * 4], n);
@@ -72,18 +73,45 @@ private:
         }
     }
 
-    void Accumulate(const uint32_t *row, std::vector<uint64_t> &sum, bool wanted)
+    // The channel sums of every block in rows y0..y1: the rows are first added up per column,
+    // two channels per 32-bit word (bytes 0 and 2, then 1 and 3; a block is at most 256 rows
+    // high, so the 16-bit halves cannot overflow), in loops the compiler vectorises; then each
+    // block adds up its columns once.
+    void SumBlockRow(const uint32_t *picture, int w, int y0, int y1, std::vector<uint64_t> &sum)
     {
-        if (!wanted)
-            return;
-        for (size_t b = 0; b + 1 < edges_.size(); ++b) {
-            uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-            for (int x = edges_[b]; x < edges_[b + 1]; ++x) {
+        columnRB_.assign(size_t(w), 0);
+        columnAG_.assign(size_t(w), 0);
+        uint32_t *rb = columnRB_.data(), *ag = columnAG_.data();
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t *row = picture + size_t(y) * w;
+            for (int x = 0; x < w; ++x) {
                 const uint32_t p = row[x];
-                s0 += p & 0xFF;
-                s1 += (p >> 8) & 0xFF;
-                s2 += (p >> 16) & 0xFF;
-                s3 += p >> 24;
+                rb[x] += p & 0x00FF00FFu;
+                ag[x] += (p >> 8) & 0x00FF00FFu;
+            }
+        }
+        const int rows = y1 - y0;
+        for (size_t b = 0; b + 1 < edges_.size(); ++b) {
+            const int x0 = edges_[b], x1 = edges_[b + 1];
+            if ((x1 - x0) * rows <= 257) {
+                // Few enough pixels for the 16-bit halves: add the packed words as they are.
+                uint32_t prb = 0, pag = 0;
+                for (int x = x0; x < x1; ++x) {
+                    prb += rb[x];
+                    pag += ag[x];
+                }
+                sum[b * 4] += prb & 0xFFFFu;
+                sum[b * 4 + 1] += pag & 0xFFFFu;
+                sum[b * 4 + 2] += prb >> 16;
+                sum[b * 4 + 3] += pag >> 16;
+                continue;
+            }
+            uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            for (int x = x0; x < x1; ++x) {
+                s0 += rb[x] & 0xFFFFu;
+                s1 += ag[x] & 0xFFFFu;
+                s2 += rb[x] >> 16;
+                s3 += ag[x] >> 16;
             }
             sum[b * 4] += s0;
             sum[b * 4 + 1] += s1;
@@ -96,7 +124,12 @@ private:
     {
         if (n == 0)
             return 0xFF000000u;
-        const auto avg = [&](int i) { return uint32_t((s[i] + n / 2) / n); };
+        // One reciprocal instead of four divisions: with blocks of a few pixels there are
+        // millions of blocks per frame at 3840 x 2160.
+        const double inverse = 1.0 / double(n);
+        const auto avg = [&](int i) {
+            return std::min<uint32_t>(255, uint32_t(double(s[i]) * inverse + 0.5));
+        };
         return avg(0) | (avg(1) << 8) | (avg(2) << 16) | (avg(3) << 24);
     }
 
@@ -104,6 +137,7 @@ private:
     std::vector<int> edges_;
     std::vector<uint64_t> sumFrom_, sumTo_;
     std::vector<uint32_t> colour_;
+    std::vector<uint32_t> columnRB_, columnAG_;
 };
 
 } // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// Our one playback engine on libmpv, the only file that includes libmpv. It plays one file at a
+// time, paused or playing, reports what happens to that file as EngineEvents and, for pictures,
+// renders frames in software for a plain widget to paint.
+//
+// Threads: everything here is called on the UI thread, and Event and FrameReady arrive on it.
+// libmpv calls two functions from its own threads (wakeup and render update); they only post a
+// queued call to the UI thread. Events of a file that was replaced or stopped are dropped, so an
+// Event always concerns the file of the latest Load.
+#include "ControlStates.h"
+#include "EngineEvent.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class MpvEngine : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        Picture, // video and sound, frames rendered for a widget
+        Sound,   // sound only (music): no picture is decoded
+    };
+
+    explicit MpvEngine(Role role, QObject *parent = nullptr);
+    ~MpvEngine() override; // stops playback; no thread, file or callback outlives it
+
+    // Whether libmpv loads and initialises on this machine. Cheap; needs no window.
+    static bool CanCreate();
+
+    bool IsValid() const { return handle_ != nullptr; }
+
+    // Plays address (see ClassifyAddress) from its start, replacing any file; a refused address
+    // reports Started and Ended(Failed) as a missing file does.
+    void Load(const QString &address, bool paused);
+    void SetPaused(bool paused);
+    // Unloads the file; no event follows for it.
+    void Stop();
+    void SetMute(bool mute);
+    void SetVolume(int percent); // 0..100
+    // false stretches the picture over the whole target, true keeps its aspect ratio.
+    void SetKeepAspect(bool keep);
+
+    // Carries out what a control's state rules ask of the engine; address is the file to load.
+    void Apply(EngineOrder order, const QString &address);
+
+    // Renders the newest frame at size (device pixels); a null image when there is none yet.
+    QImage RenderFrame(QSize size);
+    // Renders the newest frame into 32-bit pixels (blue, green, red, unused; rows `stride` bytes
+    // apart); false when nothing was rendered.
+    bool RenderInto(uchar *pixels, QSize size, qsizetype stride);
+
+    // Dropped and delayed frames so far (for measurements).
+    int64_t DroppedFrames();
+
+signals:
+    // UI thread; concerns the file of the latest Load.
+    void Event(const EngineEvent &event);
+    // UI thread; a new frame can be rendered (Picture role only).
+    void FrameReady();
+
+private:
+    void drainEvents();
+    void handleEvent(void *event);
+    void emitEvent(EngineEvent event);
+    void failLater(const std::string &why);
+
+    void *handle_ = nullptr; // mpv_handle
+    void *render_ = nullptr; // mpv_render_context
+    Role role_;
+    uint64_t generation_ = 0;     // grows with every Load and Stop
+    int64_t liveEntry_ = -1;      // playlist entry of the latest Load, once known
+    int64_t currentEntry_ = -1;   // entry of the latest START_FILE
+    bool loadedSent_ = false;
+    double duration_ = 0;
+    int32_t pendingWidth_ = 0;
+    int32_t pendingHeight_ = 0;
+    bool sizeSent_ = false;
+    std::atomic<bool> wakeupPosted_{false};
+    std::atomic<bool> framePosted_{false};
+    std::unique_ptr<uint8_t[], void (*)(void *)> frameMemory_{nullptr, nullptr};
+    size_t frameCapacity_ = 0;
+};
+
+Q_DECLARE_METATYPE(EngineEvent)
