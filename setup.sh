@@ -43,25 +43,26 @@ run_tests() {
   (cd build && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
      ctest --output-on-failure -j"$JOBS" --timeout 300)
 
-  # The Qt-free core's tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSS_WITH_QT=OFF \
-    -DSS_SANITIZE=address,undefined >/dev/null
+  # The Qt-free core's tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+  # built with clang, whose sanitizer also checks conversions of floating-point values.
+  # (Named on the command line, so that a build folder made with another compiler is redone.)
+  cmake -S . -B build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DSS_WITH_QT=OFF -DSS_SANITIZE=address,undefined >/dev/null
   cmake --build build-asan -j"$JOBS"
   (cd build-asan && ctest --output-on-failure -j"$JOBS")
 
-  # Short libFuzzer runs over the package reader and the metafile reader.
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSS_WITH_QT=OFF -DSS_FUZZ=ON \
-    -DSS_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build-fuzz -j"$JOBS" --target package_reader_fuzzer metafile_fuzzer swf_fuzzer
-  mkdir -p build-fuzz/corpus
-  build-fuzz/fuzz/package_reader_fuzzer -max_total_time=30 -print_final_stats=1 \
-    build-fuzz/corpus fuzz/corpus/package_reader
-  mkdir -p build-fuzz/corpus-metafile
-  build-fuzz/fuzz/metafile/metafile_fuzzer -max_total_time=30 -print_final_stats=1 \
-    build-fuzz/corpus-metafile fuzz/metafile/corpus
-  mkdir -p build-fuzz/corpus-swf
-  build-fuzz/fuzz/swf/swf_fuzzer -max_total_time=30 -print_final_stats=1 \
-    build-fuzz/corpus-swf fuzz/swf/corpus
+  # Short libFuzzer runs over the package, metafile (with its renderer), bitmap, PSD and SWF
+  # readers, every library they use instrumented; each run must reach its coverage floor (a
+  # little below what the seeds alone reach: uninstrumented readers show a few dozen edges).
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSS_FUZZ=ON -DSS_WITH_QT=ON -DSS_BUILD_TESTS=OFF \
+    -DSS_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build-fuzz -j"$JOBS" \
+    --target package_reader_fuzzer metafile_fuzzer dib_fuzzer psd_fuzzer swf_fuzzer
+  scripts/fuzz-run.sh build-fuzz/fuzz/package_reader_fuzzer 20 400 fuzz/corpus/package_reader
+  scripts/fuzz-run.sh build-fuzz/fuzz/metafile/metafile_fuzzer 20 1000 fuzz/metafile/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/dib/dib_fuzzer 20 100 fuzz/metafile/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/psd/psd_fuzzer 20 120 fuzz/psd/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/swf/swf_fuzzer 20 200 fuzz/swf/corpus
 }
 
 run_demo() {

@@ -14,7 +14,8 @@ namespace {
 // An open read-only archive descriptor with its length; closed when it goes out of scope.
 class ArchiveFile {
 public:
-    explicit ArchiveFile(const std::string &path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    // Only a regular file is an archive: anything else could block the open or the reads.
+    explicit ArchiveFile(const std::string &path) : fd_(OpenRegularFile(path))
     {
         struct stat st {};
         if (fd_ < 0 || ::fstat(fd_, &st) != 0)

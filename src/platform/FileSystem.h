@@ -9,6 +9,12 @@
 // finds nothing.
 bool PathExists(const std::string &name);
 
+// Opens path read-only without blocking and keeps it only when it is a regular file: a FIFO,
+// device or socket named by a package could block the open or the reads for good. Returns the
+// descriptor (blocking again, close-on-exec; the caller closes it), or -1. Every reader of media
+// files opens them through this; a back end that takes a path can be handed "/dev/fd/N".
+int OpenRegularFile(const std::string &path);
+
 // Copies size bytes from offset of the open descriptor in to the open descriptor out.
 // False when fewer bytes could be copied.
 bool CopyFileSlice(int in, int out, int64_t offset, int64_t size);

@@ -5,9 +5,8 @@
 #include "media/image/PictureLoader.h"
 #include "media/image/Resample.h"
 #include "package/ScreenSaverFile.h"
+#include "platform/FileSlice.h"
 #include "platform/FileSystem.h"
-
-#include <vector>
 
 namespace {
 
@@ -16,12 +15,10 @@ QImage LoadSlidePicture(const TSlideJob &job, QSize *natural)
 {
     const TItemRecord &item = job.Item;
     if (item.Offset >= 0) {
-        std::vector<uint8_t> data;
-        try {
-            TScreenSaverFile::ExtractToMemory(job.ArchivePath, data, item.Offset, item.Size);
-        } catch (const ArchiveError &) {
+        // The payload is mapped, not copied: whatever its Size, it is read as it is decoded.
+        TFileSlice data;
+        if (!data.Map(job.ArchivePath, item.Offset, item.Size))
             return {};
-        }
         if (!ReadUprightJpegSize(data.data(), data.size(), natural))
             return {};
         // Decoding at a reduced scale is only worth it when the picture will be shrunk.

@@ -60,6 +60,7 @@ void WebFetcher::GetFile()
     refused_ = false;
     target_.clear();
     reply_ = network_->get(request);
+    reply_->setReadBufferSize(kReadBufferBytes);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &WebFetcher::onMetaData);
     connect(reply_, &QNetworkReply::readyRead, this, &WebFetcher::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &WebFetcher::onFinished);
@@ -110,13 +111,19 @@ void WebFetcher::onReadyRead()
         return;
     if (!file_.isOpen())
         onMetaData();
-    const QByteArray chunk = reply_->readAll();
-    if (!file_.isOpen())
+    if (!file_.isOpen()) {
+        reply_->readAll(); // not stored (an answer being refused); keeps the buffer empty
         return;
-    received_ += chunk.size();
-    if (received_ > kMaxBytes || file_.write(chunk) != chunk.size()) {
-        refused_ = true;
-        reply_->abort();
+    }
+    // Read in pieces no larger than the buffer, counting each before it is written.
+    while (reply_ && reply_->bytesAvailable() > 0) {
+        const QByteArray chunk = reply_->read(kReadBufferBytes);
+        received_ += chunk.size();
+        if (received_ > kMaxBytes || file_.write(chunk) != chunk.size()) {
+            refused_ = true;
+            reply_->abort();
+            return;
+        }
     }
 }
 

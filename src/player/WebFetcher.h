@@ -15,6 +15,9 @@ class WebFetcher : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+    // What the network stack may hold unread: it stops reading the socket beyond this, so the
+    // cap is checked as the bytes arrive and memory stays bounded however fast they come.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
     explicit WebFetcher(QObject *parent = nullptr);
     ~WebFetcher() override;

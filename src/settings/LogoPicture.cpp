@@ -8,11 +8,13 @@
 #include "platform/FileSystem.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <filesystem>
-#include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -75,15 +77,19 @@ QImage DecodePicture(const QByteArray &data, const QString &fileName)
 
 QImage LoadPictureFile(const std::string &path)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxPictureBytes)
+    // Regular files only, opened without blocking (a FIFO would hang the open for good).
+    const int fd = OpenRegularFile(path);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    }
+    const qint64 size = file.size();
+    if (size <= 0 || std::uintmax_t(size) > kMaxPictureBytes)
         return {};
-    QByteArray data(qsizetype(size), Qt::Uninitialized);
-    if (!in.read(data.data(), std::streamsize(size)))
+    const QByteArray data = file.read(size);
+    if (data.size() != size)
         return {};
     return DecodePicture(data, QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
 }

@@ -189,7 +189,7 @@ TEST(MetafileRender, RasterOperationsCombineWithTheDestination)
     EXPECT_EQ(img.pixel(150, 50), qRgb(0, 0, 0));
 }
 
-TEST(MetafileRender, FloodsOfFullPictureShapesStopAtTheBudget)
+TEST(MetafileRender, FloodsOfFullPictureShapesFailAtTheBudget)
 {
     EmfWriter e;
     e.SolidBrush(1, 0x336699);
@@ -197,7 +197,14 @@ TEST(MetafileRender, FloodsOfFullPictureShapesStopAtTheBudget)
     for (int i = 0; i < 50000; ++i)
         e.Rectangle(-100000, -100000, 100000, 100000);
     const Bytes f = e.Finish(1'000'000, 1'000'000); // the largest picture there is
-    const QImage img = Render(f);
+    EXPECT_TRUE(Render(f).isNull());
+    // A few of them are drawn.
+    EmfWriter few;
+    few.SolidBrush(1, 0x336699);
+    few.Select(1);
+    for (int i = 0; i < 10; ++i)
+        few.Rectangle(-100000, -100000, 100000, 100000);
+    const QImage img = Render(few.Finish(1'000'000, 1'000'000));
     ASSERT_EQ(img.size(), QSize(kMaxEdge, kMaxEdge));
     EXPECT_EQ(img.pixel(10, 10), qRgb(0x33, 0x66, 0x99));
 }

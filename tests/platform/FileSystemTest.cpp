@@ -7,9 +7,54 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+struct OpenCase {
+    const char *name;
+    std::function<std::string(const TempDir &)> make; // returns the path to open
+    bool opens;
+};
+
+class OpenRegular : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenRegular, OnlyRegularFilesOpenAndNothingBlocks)
+{
+    TempDir dir;
+    const std::string path = GetParam().make(dir);
+    const int fd = OpenRegularFile(path);
+    EXPECT_EQ(fd >= 0, GetParam().opens);
+    if (fd < 0)
+        return;
+    // Open for blocking reads again, and gone with the process's children.
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    char byte = 0;
+    EXPECT_EQ(::read(fd, &byte, 1), 1);
+    EXPECT_EQ(byte, 7);
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OpenRegular,
+    ::testing::Values(
+        OpenCase{"RegularFile", [](const TempDir &d) { WriteBytes(d.file("a.jpg"), {7}); return d.file("a.jpg"); }, true},
+        OpenCase{"LinkToARegularFile", [](const TempDir &d) {
+                     WriteBytes(d.file("a.jpg"), {7});
+                     std::filesystem::create_symlink(d.file("a.jpg"), d.file("b.jpg"));
+                     return d.file("b.jpg"); }, true},
+        // Nobody writes to the FIFO: a blocking open would never return.
+        OpenCase{"Fifo", [](const TempDir &d) { ::mkfifo(d.file("f.jpg").c_str(), 0600); return d.file("f.jpg"); }, false},
+        OpenCase{"Folder", [](const TempDir &d) { return d.path().string(); }, false},
+        OpenCase{"CharacterDevice", [](const TempDir &) { return std::string("/dev/zero"); }, false},
+        OpenCase{"Missing", [](const TempDir &d) { return d.file("none.jpg"); }, false},
+        OpenCase{"EmptyName", [](const TempDir &) { return std::string(); }, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct ExistsCase {
     const char *name;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QImage canvas(int w, int h, QColor fill = QColor(1, 2, 3))
@@ -67,6 +69,19 @@ TEST(Background, UnknownStyleOrDirectionLeavesTheCanvas)
     painter.Style = 9;
     painter.Draw();
     EXPECT_EQ(image.pixel(4, 4), qRgb(1, 2, 3));
+}
+
+TEST(Background, FifoPictureFileFailsWithoutBlocking)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("back.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    QImage image = canvas(8, 8);
+    TBackground painter(&image, 8, 8);
+    painter.Style = 2;
+    painter.PictureFile = QString::fromStdString(fifo);
+    EXPECT_FALSE(painter.Draw());
+    EXPECT_EQ(image.pixel(3, 3), QColor(1, 2, 3).rgb());
 }
 
 TEST(Background, SettersRepaintOnlyOnChange)

@@ -14,6 +14,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 
 bool near(QRgb a, QColor b, int tolerance = 24)
@@ -174,6 +177,38 @@ TEST_F(FormMainShow, FirstImageFailingLeavesABlackScreenAndMovesOn)
     auto window = show();
     ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->TimerPlayer.isActive(); }));
     EXPECT_EQ(window->TimerPlayer.interval(), 100);
+}
+
+TEST_F(FormMainShow, FifoImageItemFailsAndTheShowMovesOn)
+{
+    // Nobody ever writes to the FIFO: opening it for reading the usual way blocks for good.
+    const std::string fifo = dir.file("pipe.jpg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TItemRecord &item = package.MediaList.Add();
+    item.Kind = mkImage;
+    item.FileName = fifo;
+    item.Offset = locExternal;
+    addArchiveImage(JpegOf(Qt::red, 100, 100), "after");
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->TimerPlayer.isActive(); }));
+    EXPECT_EQ(window->TimerPlayer.interval(), 100);
+    window->TimerPlayerTimer();
+    EXPECT_TRUE(WaitFor([&] { return window->CurrentIndex == 1; }));
+}
+
+TEST_F(FormMainShow, HugeArchivePayloadIsReadAsItIsDecodedNotCopiedWhole)
+{
+    // A payload that claims 2 GB - 1: a small JPEG, then a sparse tail of zeros. Only the bytes
+    // the decoder reads are ever in memory.
+    TItemRecord &item = addArchiveImage(JpegOf(Qt::red, 100, 100), "huge");
+    item.Size = 0x7FFFFFFF;
+    std::filesystem::resize_file(ArchivePath, uint64_t(0x7FFFFFFF));
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->TimerPlayer.isActive(); }));
+    EXPECT_GT(window->TimerPlayer.interval(), 100);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss / 1024, 400);
 }
 
 TEST_F(FormMainShow, BackdropPictureFromTheArchiveIsPaintedAndItsCopyRemoved)

@@ -1,4 +1,5 @@
 // Fetching web images from a server on 127.0.0.1 that the test runs.
+#include "EndlessHttpServer.h"
 #include "ShowFixture.h"
 #include "TestHttpServer.h"
 #include "player/FormMain.h"
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -82,6 +85,22 @@ TEST_F(WebFetch, ServerThatNeverAnswersIsAbandoned)
     fetcher.StallTimeoutMs = 300;
     fetcher.TotalTimeoutMs = 600;
     EXPECT_TRUE(fetch(fetcher, server.url()).failed);
+}
+
+TEST_F(WebFetch, EndlessBodyStopsAtTheCapWithBoundedMemory)
+{
+    // The body never ends: the fetch fails once the cap is passed, nothing is kept, and the
+    // bytes are counted as they arrive, so the process never holds much more than the cap's
+    // worth of unread data (here: it holds far less).
+    EndlessHttpServer endless;
+    const FetchOutcome r = fetch(fetcher, endless.url(), 60000);
+    EXPECT_TRUE(r.failed);
+    EXPECT_FALSE(r.done);
+    EXPECT_GT(endless.sent(), WebFetcher::kMaxBytes);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss / 1024, 150);
 }
 
 TEST_F(WebFetch, OnlyHttpAddressesAreFetched)

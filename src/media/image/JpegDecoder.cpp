@@ -15,10 +15,14 @@ namespace {
 
 // Progressive streams may hold any number of scans; real files have a few dozen.
 constexpr int kMaxScans = 1000;
+// Each scan of a progressive stream visits every block it covers, however few bytes it has:
+// the blocks visited by all scans together are the decoder's work budget (a few seconds).
+constexpr int64_t kMaxBlockVisits = 300'000'000;
 // A damaged stream can raise a warning per MCU; beyond this many the data is taken as corrupt.
 constexpr int kMaxWarnings = 1000;
-// libjpeg's own working memory (a progressive picture keeps all coefficients).
-constexpr long kMaxDecoderMemory = 800L * 1024 * 1024;
+// libjpeg's own working memory (a progressive picture keeps all coefficients); the decoded
+// picture's pixels come out of the same budget before the decoder starts.
+constexpr long kMaxDecoderMemory = long(kPictureMemoryBudget);
 
 // Everything one decode touches after setjmp lives here, on the heap, so that its contents are
 // well defined after the error handler longjmps back.
@@ -30,6 +34,7 @@ struct JpegContext {
     bool created = false;
     bool truncated = false;
     int warnings = 0;
+    int64_t blocksPerScan = 0; // 8 x 8 blocks of all components, once the header is read
     QImage image;
     std::vector<JSAMPLE> cmykRow;
 
@@ -66,7 +71,8 @@ void OnOutputMessage(j_common_ptr) {}
 void OnProgress(j_common_ptr c)
 {
     auto *d = reinterpret_cast<j_decompress_ptr>(c);
-    if (d->input_scan_number > kMaxScans)
+    if (d->input_scan_number > kMaxScans ||
+        int64_t(d->input_scan_number) * ContextOf(c)->blocksPerScan > kMaxBlockVisits)
         std::longjmp(ContextOf(c)->jump, 1);
 }
 
@@ -159,14 +165,17 @@ QImage DecodeJpeg(const uint8_t *data, size_t size, QSize atLeast)
     ci.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX; // BGRX in memory is 0xFFRRGGBB
     jpeg_calc_output_dimensions(&ci);
     const int w = int(ci.output_width), h = int(ci.output_height);
-    if (!PictureSizeAllowed(w, h))
+    if (!PictureMemoryAllowed(w, h, 4))
         return {};
+    ci.mem->max_memory_to_use = long(kPictureMemoryBudget - int64_t(w) * h * 4);
     ctx->image = QImage(w, h, QImage::Format_RGB32);
     if (ctx->image.isNull())
         return {};
     if (cmyk)
         ctx->cmykRow.resize(size_t(w) * 4);
 
+    ctx->blocksPerScan = int64_t((ci.image_width + 7) / 8) * ((ci.image_height + 7) / 8) *
+                         std::max(1, ci.num_components);
     jpeg_start_decompress(&ci);
     uchar *bits = ctx->image.bits();
     const qsizetype stride = ctx->image.bytesPerLine();

@@ -1,6 +1,8 @@
 #include "media/image/MetafileRenderer.h"
 
 #include "media/image/DibImage.h"
+#include "media/image/ImageLimits.h"
+#include "media/image/WorkBudget.h"
 #include "media/image/metafile/Dib.h"
 
 #include <QFont>
@@ -17,11 +19,11 @@ using namespace metafile;
 
 namespace {
 
-// Painted pixels (bounding boxes, cut to the picture) allowed per picture pixel.
-constexpr double kAreaBudgetPerPixel = 64;
-// Bitmaps of one picture larger than this are left out; decoded ones are kept up to the total.
+// Bitmaps of one picture larger than this are left out.
 constexpr int64_t kMaxBitmapPixels = 16 << 20;
-constexpr int64_t kMaxCachedPixels = 32 << 20;
+// What a record and a drawing call cost beyond the pixels they touch.
+constexpr int64_t kUnitsPerRecord = 16;
+constexpr int64_t kUnitsPerCommand = 64;
 
 QColor Colour(uint32_t argb)
 {
@@ -30,32 +32,45 @@ QColor Colour(uint32_t argb)
 
 class TRenderer {
 public:
-    TRenderer(const TPicture &pic, QImage &canvas) : pic_(pic), p_(&canvas)
+    TRenderer(const TPicture &pic, QImage &canvas, TWorkBudget &budget)
+        : pic_(pic), p_(&canvas), budget_(budget)
     {
-        budget_ = kAreaBudgetPerPixel * double(canvas.width()) * canvas.height();
         bounds_ = QRectF(0, 0, canvas.width(), canvas.height());
+        // Decoded bitmaps share the picture's memory budget with the canvas and the bitmap
+        // data the reader copied out of the file.
+        memoryLeft_ = kPictureMemoryBudget - int64_t(canvas.sizeInBytes());
+        for (const TBitmapData &b : pic.bitmaps)
+            memoryLeft_ -= int64_t(b.info.size() + b.bits.size());
         cache_.resize(pic.bitmaps.size());
+        tried_.assign(pic.bitmaps.size(), false);
         p_.setRenderHint(QPainter::Antialiasing);
         p_.setRenderHint(QPainter::TextAntialiasing);
         p_.setRenderHint(QPainter::SmoothPixmapTransform);
     }
 
-    void Run()
+    // False when the picture could not be drawn within its work or memory budget.
+    bool Run()
     {
+        if (!budget_.Charge(int64_t(pic_.recordsRead) * kUnitsPerRecord))
+            return false;
         for (const TCommand &c : pic_.commands) {
-            if (budget_ <= 0)
-                break;
+            if (!budget_.Charge(kUnitsPerCommand))
+                return false;
             std::visit([this](const auto &cmd) { Draw(cmd); }, c);
+            if (budget_.Spent() || overMemory_)
+                return false;
         }
+        return true;
     }
 
 private:
-    // Charges the area a command may paint; false once the budget is spent.
+    // Charges the area a command may paint (its bounding box cut to the clip); false once the
+    // budget is spent.
     bool Charge(QRectF box)
     {
         const QRectF visible = box.intersected(clip_.isNull() ? bounds_ : clip_);
-        budget_ -= std::max(1.0, visible.width() * visible.height());
-        return budget_ > 0;
+        const double area = visible.width() * visible.height();
+        return budget_.Charge(area < 1e15 ? int64_t(area) : int64_t(1e15));
     }
 
     void Draw(const TClip &c)
@@ -213,33 +228,41 @@ private:
         }
     }
 
+    // Each bitmap object is decoded once, the first time it is used; its pixels count against
+    // the work budget and stay in the picture's memory budget, which a bitmap that does not fit
+    // exceeds (the picture fails rather than decoding the bitmap again and again).
     const QImage *Bitmap(int index)
     {
         if (index < 0 || size_t(index) >= cache_.size())
             return nullptr;
-        if (!cache_[size_t(index)].isNull())
-            return &cache_[size_t(index)];
-        const TBitmapData &data = pic_.bitmaps[size_t(index)];
+        const size_t i = size_t(index);
+        if (tried_[i])
+            return cache_[i].isNull() ? nullptr : &cache_[i];
+        tried_[i] = true;
+        const TBitmapData &data = pic_.bitmaps[i];
         TDibOptions options;
         options.maxPixels = kMaxBitmapPixels;
         options.alphaFrom32 = data.alpha;
         options.paletteIndices = data.paletteIndices;
+        TDibInfo info;
+        if (!ReadDibInfo(data.info.data(), data.info.size(), &info, data.paletteIndices))
+            return nullptr;
+        const int64_t pixels = int64_t(info.width) * info.height;
+        if (pixels > kMaxBitmapPixels)
+            return nullptr;
+        if (pixels * 4 > memoryLeft_) {
+            overMemory_ = true;
+            return nullptr;
+        }
+        if (!budget_.Charge(pixels))
+            return nullptr;
         TDibImage dib;
         if (!DecodeDib(data.info.data(), data.info.size(), data.bits.data(), data.bits.size(),
                        options, &dib))
             return nullptr;
-        const int64_t pixels = int64_t(dib.width) * dib.height;
-        QImage img = DibToImage(std::move(dib), data.alpha);
-        if (img.isNull())
-            return nullptr;
-        if (cached_ + pixels > kMaxCachedPixels) {
-            // Too much kept already: this one lives only until the next bitmap.
-            scratch_ = img;
-            return &scratch_;
-        }
-        cached_ += pixels;
-        cache_[size_t(index)] = img;
-        return &cache_[size_t(index)];
+        memoryLeft_ -= pixels * 4;
+        cache_[i] = DibToImage(std::move(dib), data.alpha);
+        return cache_[i].isNull() ? nullptr : &cache_[i];
     }
 
     void Draw(const TImage &im)
@@ -261,6 +284,13 @@ private:
         QImage keyed;
         const QImage *src = bitmap;
         if (im.transparentKey) {
+            // The keyed copy is made per call: its pixels are work too, and it needs room.
+            if (int64_t(bitmap->sizeInBytes()) > memoryLeft_) {
+                overMemory_ = true;
+                return;
+            }
+            if (!budget_.Charge(int64_t(bitmap->width()) * bitmap->height()))
+                return;
             keyed = bitmap->convertToFormat(QImage::Format_ARGB32);
             const QRgb key = im.keyColor & 0xFFFFFF;
             for (int y = 0; y < keyed.height(); ++y) {
@@ -292,26 +322,38 @@ private:
 
     const TPicture &pic_;
     QPainter p_;
-    double budget_ = 0;
+    TWorkBudget &budget_;
     QRectF bounds_, clip_;
     std::vector<QImage> cache_;
-    QImage scratch_;
-    int64_t cached_ = 0;
+    std::vector<bool> tried_;
+    int64_t memoryLeft_ = 0;
+    bool overMemory_ = false;
 };
 
 } // namespace
 
-QImage RenderMetafile(const TPicture &picture)
+QImage RenderMetafile(const TPicture &picture, TWorkBudget &budget)
 {
-    if (picture.width <= 0 || picture.height <= 0)
+    if (picture.width <= 0 || picture.height <= 0 || picture.overLimit)
+        return {};
+    if (!PictureMemoryAllowed(picture.width, picture.height, 4) ||
+        !budget.Charge(int64_t(picture.width) * picture.height))
         return {};
     QImage canvas(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return {};
     canvas.fill(Qt::white);
     {
-        TRenderer renderer(picture, canvas);
-        renderer.Run();
+        TRenderer renderer(picture, canvas, budget);
+        if (!renderer.Run())
+            return {};
     }
-    return canvas.convertToFormat(QImage::Format_RGB32);
+    // Opaque white below everything: the same bytes read as RGB32, converted in place.
+    return std::move(canvas).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage RenderMetafile(const TPicture &picture)
+{
+    TWorkBudget budget;
+    return RenderMetafile(picture, budget);
 }

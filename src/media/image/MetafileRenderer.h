@@ -4,7 +4,12 @@
 
 #include <QImage>
 
-// Draws the picture at its natural size on white; Format_RGB32, null when the picture has no
-// size. Drawing stops early (keeping what it has) once the shapes have covered the picture
-// area many times over, so a hostile list cannot keep the caller busy.
+class TWorkBudget;
+
+// Draws the picture at its natural size on white; Format_RGB32. Null when the picture has no
+// size, when its parse hit a limit, when drawing it (records, decoded bitmap pixels, drawn
+// pixels) spends the work budget, or when its canvas and bitmaps pass the memory budget: a
+// hostile list fails like a corrupt one instead of keeping the caller busy.
+QImage RenderMetafile(const metafile::TPicture &picture, TWorkBudget &budget);
+// The same with a fresh budget of kPictureWorkUnits.
 QImage RenderMetafile(const metafile::TPicture &picture);

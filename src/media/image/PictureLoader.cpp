@@ -8,6 +8,7 @@
 #include "media/image/PsdReader.h"
 #include "media/image/metafile/Dib.h"
 #include "media/image/metafile/Metafile.h"
+#include "platform/FileSystem.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,6 +16,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,10 +51,12 @@ QImage ReadWithQt(const uchar *data, size_t size, const char *format)
         return {};
     QImageReader reader(&buffer, QByteArray(format ? format : ""));
     reader.setAutoTransform(false);
+    // The image Qt reads and its opaque copy share the picture's memory budget (in MB here).
+    reader.setAllocationLimit(int(kPictureMemoryBudget >> 21));
     if (!reader.canRead())
         return {};
     const QSize size0 = reader.size();
-    if (size0.isValid() && !PictureSizeAllowed(size0.width(), size0.height()))
+    if (size0.isValid() && !PictureMemoryAllowed(size0.width(), size0.height(), 8))
         return {};
     QImage img = reader.read();
     if (img.isNull() || !PictureSizeAllowed(img.width(), img.height()))
@@ -69,7 +74,10 @@ QImage LoadPictureData(const uchar *data, size_t size, const QString &ext, QSize
         return DecodeUprightJpeg(data, size, atLeast);
     if (ext == u"bmp" || ext == u"rle" || ext == u"dib") {
         TDibImage dib;
-        if (!DecodeBmpFile(data, size, TDibOptions{}, &dib))
+        TDibOptions options;
+        options.atLeastWidth = atLeast.width();
+        options.atLeastHeight = atLeast.height();
+        if (!DecodeBmpFile(data, size, options, &dib))
             return {};
         return Opaque(DibToImage(std::move(dib)));
     }
@@ -90,9 +98,14 @@ QImage LoadPictureData(const uchar *data, size_t size, const QString &ext, QSize
 
 QImage LoadPicture(const QString &path, QSize atLeast)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Regular files only, opened without blocking (a FIFO would hang the open for good).
+    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString());
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
+    }
     const qint64 size = file.size();
     if (size <= 0)
         return {};

@@ -13,8 +13,9 @@
 // kMaxPicturePixels, which are refused before their pixels are allocated.
 QImage LoadPicture(const QString &path);
 
-// As above, but JPEG files may be decoded smaller (DCT scaling) as long as the result is at
-// least atLeast in both dimensions when the picture itself is.
+// As above, but JPEG files (DCT scaling) and bitmaps (whole-factor averaging) may be decoded
+// smaller as long as the result is at least atLeast in both dimensions when the picture itself
+// is.
 QImage LoadPicture(const QString &path, QSize atLeast);
 
 // The same readers over bytes in memory; ext is the lower-case extension without the dot.

@@ -1,10 +1,10 @@
 #pragma once
-// Photoshop documents (the flattened composite image), read with stb_image.
+// Photoshop documents (the flattened composite image) as Qt images.
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
 
-// Format_ARGB32 (alpha as the document has it); null for data that is not a readable PSD or
-// that is above kMaxPicturePixels, which is checked from the header before decoding.
+// Format_RGB32, transparent parts over white as the document stores them; null for data that
+// DecodePsdPixels refuses.
 QImage DecodePsd(const uint8_t *data, size_t size);

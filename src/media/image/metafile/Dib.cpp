@@ -150,8 +150,75 @@ struct TChannel {
     }
 };
 
+// Where decoded rows go: straight into the picture, or, when the picture is decoded smaller by
+// a whole factor k, summed k x k into the picture's rows, so a large bitmap never exists at
+// full size. Rows are handed out one at a time (top-down index y) and committed when complete.
+class TRowSink {
+public:
+    TRowSink(TDibImage *out, int width, int factor, uint32_t fill)
+        : out_(out), width_(width), k_(factor), fill_(fill)
+    {
+        if (k_ > 1) {
+            row_.resize(size_t(width_));
+            sums_.resize(size_t(out_->width) * 4);
+        }
+    }
+
+    uint32_t *Row(size_t y)
+    {
+        if (k_ == 1)
+            return out_->pixels.data() + y * size_t(width_);
+        if (y / size_t(k_) != group_) {
+            Flush();
+            group_ = y / size_t(k_);
+        }
+        std::fill(row_.begin(), row_.end(), fill_);
+        return row_.data();
+    }
+
+    void Commit()
+    {
+        if (k_ == 1)
+            return;
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t v = row_[size_t(x)];
+            uint32_t *s = &sums_[size_t(x / k_) * 4];
+            s[0] += v >> 24;
+            s[1] += v >> 16 & 0xFF;
+            s[2] += v >> 8 & 0xFF;
+            s[3] += v & 0xFF;
+        }
+        ++rows_;
+    }
+
+    void Finish() { Flush(); }
+
+private:
+    void Flush()
+    {
+        if (k_ == 1 || rows_ == 0)
+            return;
+        uint32_t *dst = out_->pixels.data() + group_ * size_t(out_->width);
+        for (int ox = 0; ox < out_->width; ++ox) {
+            const uint32_t n = uint32_t(rows_) * uint32_t(std::min(k_, width_ - ox * k_));
+            uint32_t *s = &sums_[size_t(ox) * 4];
+            dst[ox] = (s[0] + n / 2) / n << 24 | (s[1] + n / 2) / n << 16 |
+                      (s[2] + n / 2) / n << 8 | (s[3] + n / 2) / n;
+            s[0] = s[1] = s[2] = s[3] = 0;
+        }
+        rows_ = 0;
+    }
+
+    TDibImage *out_;
+    int width_, k_;
+    uint32_t fill_;
+    std::vector<uint32_t> row_, sums_;
+    size_t group_ = 0;
+    int rows_ = 0;
+};
+
 void DecodeRows(const TLayout &lay, const uint8_t *bits, size_t bitsSize, bool alpha32,
-                TDibImage *out)
+                TRowSink &sink)
 {
     const TDibInfo &info = lay.info;
     const int w = info.width, h = info.height;
@@ -162,7 +229,7 @@ void DecodeRows(const TLayout &lay, const uint8_t *bits, size_t bitsSize, bool a
     for (size_t row = 0; row < size_t(h) && row < rowsAvailable; ++row) {
         const uint8_t *src = bits + row * stride;
         const size_t y = info.bottomUp ? size_t(h) - 1 - row : row;
-        uint32_t *dst = out->pixels.data() + y * size_t(w);
+        uint32_t *dst = sink.Row(y);
         switch (info.bitCount) {
         case 1: case 2: case 4: case 8: {
             const int bpp = info.bitCount;
@@ -198,20 +265,44 @@ void DecodeRows(const TLayout &lay, const uint8_t *bits, size_t bitsSize, bool a
             }
             break;
         }
+        sink.Commit();
     }
+    sink.Finish();
 }
 
 // RLE4 and RLE8: runs and literal stretches of palette indices, rows from the bottom.
-void DecodeRle(const TLayout &lay, const uint8_t *bits, size_t size, TDibImage *out)
+void DecodeRle(const TLayout &lay, const uint8_t *bits, size_t size, TRowSink &sink)
 {
     const int w = lay.info.width, h = lay.info.height;
     const bool four = lay.info.compression == kBiRle4;
-    int64_t x = 0, row = 0; // row counted from the bottom
+    int64_t x = 0, row = 0; // row counted from the bottom; it only ever grows
+    int64_t current = -1;   // the row `line` holds
+    uint32_t *line = nullptr;
     auto put = [&](uint32_t index) {
+        if (row != current && row < h) {
+            if (line)
+                sink.Commit();
+            for (int64_t skipped = current + 1; skipped < row; ++skipped) {
+                sink.Row(size_t(h - 1 - skipped));
+                sink.Commit();
+            }
+            current = row;
+            line = sink.Row(size_t(h - 1 - row));
+        }
         if (x >= 0 && x < w && row >= 0 && row < h)
-            out->pixels[size_t(h - 1 - row) * size_t(w) + size_t(x)] = lay.palette[index & 0xFF];
+            line[x] = lay.palette[index & 0xFF];
         ++x;
     };
+    struct TFinish {
+        TRowSink &sink;
+        uint32_t *&line;
+        ~TFinish()
+        {
+            if (line)
+                sink.Commit();
+            sink.Finish();
+        }
+    } finish{sink, line};
     size_t i = 0;
     while (i + 1 < size && row < h) {
         const uint8_t count = bits[i], value = bits[i + 1];
@@ -271,7 +362,17 @@ bool DecodeDib(const uint8_t *info, size_t infoSize, const uint8_t *bits, size_t
         return false;
     const int64_t limit = options.maxPixels > 0 ? options.maxPixels : kMaxPicturePixels;
     const int64_t pixels = int64_t(lay.info.width) * lay.info.height;
-    if (pixels > limit)
+    const bool alpha = lay.masks[3] != 0 ||
+                       (options.alphaFrom32 && lay.info.bitCount == 32 && lay.info.compression == kBiRgb);
+    // Decoded smaller by a whole factor when the caller needs less than the full size.
+    int factor = 1;
+    if (options.atLeastWidth > 0 && options.atLeastHeight > 0)
+        factor = std::clamp(std::min(lay.info.width / options.atLeastWidth,
+                                     lay.info.height / options.atLeastHeight), 1, 256);
+    const int outW = (lay.info.width + factor - 1) / factor;
+    const int outH = (lay.info.height + factor - 1) / factor;
+    // A picture with alpha is laid over white afterwards, in a second buffer.
+    if (pixels > limit || !PictureMemoryAllowed(outW, outH, alpha ? 8 : 4))
         return false;
     const bool rle = lay.info.compression == kBiRle4 || lay.info.compression == kBiRle8;
     if (!rle) {
@@ -279,16 +380,17 @@ bool DecodeDib(const uint8_t *info, size_t infoSize, const uint8_t *bits, size_t
         if (bitsSize < stride)
             return false; // not even one row
     }
-    out->width = lay.info.width;
-    out->height = lay.info.height;
+    out->width = outW;
+    out->height = outH;
     out->bottomUp = lay.info.bottomUp;
-    out->hasAlpha = lay.masks[3] != 0 ||
-                    (options.alphaFrom32 && lay.info.bitCount == 32 && lay.info.compression == kBiRgb);
-    out->pixels.assign(size_t(pixels), rle ? lay.palette[0] : 0xFF000000u);
+    out->hasAlpha = alpha;
+    const uint32_t fill = rle ? lay.palette[0] : 0xFF000000u;
+    out->pixels.assign(size_t(outW) * size_t(outH), fill);
+    TRowSink sink(out, lay.info.width, factor, fill);
     if (rle)
-        DecodeRle(lay, bits, bitsSize, out);
+        DecodeRle(lay, bits, bitsSize, sink);
     else
-        DecodeRows(lay, bits, bitsSize, options.alphaFrom32, out);
+        DecodeRows(lay, bits, bitsSize, options.alphaFrom32, sink);
     return true;
 }
 

@@ -21,6 +21,10 @@ struct TDibOptions {
     int64_t maxPixels = 0;     // refused above this many pixels, before allocating; 0 = the default
     bool alphaFrom32 = false;  // 32-bit BI_RGB bitmaps carry alpha (AlphaBlend sources)
     bool paletteIndices = false; // the colour table holds 16-bit palette indices (DIB_PAL_COLORS)
+    // When both are set, the bitmap is decoded smaller by the largest whole factor (k x k pixels
+    // averaged into one) that keeps it at least this size; the memory budget then applies to
+    // the smaller size.
+    int atLeastWidth = 0, atLeastHeight = 0;
 };
 
 struct TDibInfo {

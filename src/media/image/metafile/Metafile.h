@@ -118,9 +118,11 @@ struct TPicture {
     std::vector<TBitmapData> bitmaps;
     size_t recordsRead = 0;
     bool truncated = false; // ended before the end-of-file record, or hit a limit
+    bool overLimit = false; // hit one of the limits below: too much work to show
 };
 
-// Limits that keep any input cheap: the parser stops (keeping what it has) when it reaches one.
+// Limits that keep any input cheap: the parser stops (keeping what it has, and marking the
+// picture overLimit) when it reaches one.
 inline constexpr size_t kMaxRecords = 1'000'000;
 inline constexpr size_t kMaxCommands = 200'000;
 inline constexpr size_t kMaxPoints = 4'000'000;   // summed over all shapes

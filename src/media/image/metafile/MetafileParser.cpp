@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <functional>
 #include <optional>
+#include <queue>
 #include <unordered_map>
 
 namespace metafile {
@@ -19,7 +21,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kCoordLimit = 1e6; // output coordinates are clamped to this
 constexpr size_t kMaxObjects = 65536;
 constexpr size_t kMaxSaveDepth = 1024;
-constexpr size_t kMaxBitmapBytes = 512u << 20; // copied bitmap data, summed
+constexpr size_t kMaxBitmapBytes = 128u << 20; // copied bitmap data, summed
 
 // ---- Geometry -------------------------------------------------------------------------------
 
@@ -239,6 +241,8 @@ private:
     std::vector<std::vector<TPoint>> path_;
     // Objects: WMF keeps a table that fills its lowest free slot; EMF names its indices.
     std::vector<std::unique_ptr<TObject>> wmfObjects_;
+    // The empty slots of wmfObjects_, lowest on top, so a new object finds its slot at once.
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> wmfFree_;
     std::unordered_map<uint32_t, TObject> emfObjects_;
 };
 
@@ -275,7 +279,7 @@ void TPlayer::UpdateTransform()
 bool TPlayer::Room(size_t points)
 {
     if (full_ || points > kMaxPoints - points_ || out_->commands.size() >= kMaxCommands) {
-        full_ = true;
+        full_ = out_->overLimit = true;
         return false;
     }
     points_ += points;
@@ -630,7 +634,7 @@ void TPlayer::TextOut(double x, double y, std::u16string text, const std::vector
                       uint32_t options, const double *rect)
 {
     if (text.size() > kMaxTextChars - textChars_ || !Room(1)) {
-        full_ = true;
+        full_ = out_->overLimit = true;
         return;
     }
     textChars_ += text.size();
@@ -693,7 +697,7 @@ int TPlayer::AddBitmap(const uint8_t *info, size_t infoSize, const uint8_t *bits
     if (!ReadDibInfo(info, infoSize, dib, paletteIndices))
         return -1;
     if (infoSize + bitsSize > kMaxBitmapBytes - bitmapBytes_) {
-        full_ = true;
+        full_ = out_->overLimit = true;
         return -1;
     }
     bitmapBytes_ += infoSize + bitsSize;
@@ -887,8 +891,10 @@ void TPlayer::SelectObject(uint32_t index)
 void TPlayer::DeleteObject(uint32_t index)
 {
     if (wmf_) {
-        if (index < wmfObjects_.size())
+        if (index < wmfObjects_.size() && wmfObjects_[index]) {
             wmfObjects_[index].reset();
+            wmfFree_.push(index);
+        }
     } else {
         emfObjects_.erase(index);
     }
@@ -896,11 +902,11 @@ void TPlayer::DeleteObject(uint32_t index)
 
 bool TPlayer::WmfCreate(TObject &&obj)
 {
-    for (auto &slot : wmfObjects_)
-        if (!slot) {
-            slot = std::make_unique<TObject>(std::move(obj));
-            return true;
-        }
+    if (!wmfFree_.empty()) {
+        wmfObjects_[wmfFree_.top()] = std::make_unique<TObject>(std::move(obj));
+        wmfFree_.pop();
+        return true;
+    }
     // A header that declared too few objects: grow, as far as the limit allows.
     if (wmfObjects_.size() >= kMaxObjects)
         return false;
@@ -977,6 +983,8 @@ bool TPlayer::PlayWmf()
         return false;
     at += 18;
     wmfObjects_.resize(std::min<size_t>(objects, kMaxObjects));
+    for (size_t i = 0; i < wmfObjects_.size(); ++i)
+        wmfFree_.push(i);
 
     double width, height;
     if (placeable) {
@@ -1032,6 +1040,7 @@ bool TPlayer::PlayWmf()
     while (true) {
         if (out_->recordsRead >= kMaxRecords || full_) {
             out_->truncated = true;
+            out_->overLimit = true;
             break;
         }
         if (!r_.Has(at, 6)) {
@@ -1388,6 +1397,7 @@ bool TPlayer::PlayEmf()
     while (true) {
         if (out_->recordsRead >= kMaxRecords || full_) {
             out_->truncated = true;
+            out_->overLimit = true;
             break;
         }
         if (!r_.Has(at, 8)) {
