@@ -1,5 +1,7 @@
 #include "SlidePreparer.h"
 
+#include "media/image/WorkBudget.h"
+
 #include <QFile>
 
 #include <mutex>
@@ -111,7 +113,11 @@ void TSlidePreparer::start(const TSlideKey &key, const TSlideJob &job)
     auto remove = std::make_shared<RemoveFile>(std::exchange(removeAfterLoad_, QString()));
     cancel_ = worker_->Post([mailbox = mailbox_, fit = fit_, job, run, remove](
                                 const TCancelFlag &cancelled) mutable {
-        QImage scaled = fit(job, cancelled);
+        QImage scaled;
+        {
+            const TPictureCancelScope scope(cancelled);
+            scaled = fit(job, cancelled);
+        }
         remove.reset();
         if (cancelled.load())
             return;

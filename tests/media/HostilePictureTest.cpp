@@ -125,6 +125,18 @@ TEST(HostileMetafile, SpentBudgetFailsThePicture)
     EXPECT_TRUE(budget.Spent());
 }
 
+TEST(HostileMetafile, PictureOfACancelledJobStopsAtOnce)
+{
+    // A show that closes cancels the job making its next picture: the budget of that job counts
+    // as spent from then on, whatever was left of it.
+    const Bytes f = hostile::EmfPatternBrushFlood(2000);
+    std::atomic<bool> cancelled{true};
+    const TPictureCancelScope scope(cancelled);
+    TWorkBudget budget;
+    EXPECT_TRUE(Render(f, budget).isNull());
+    EXPECT_TRUE(budget.Spent());
+}
+
 TEST(HostileMetafile, BitmapsBeyondTheMemoryBudgetFailThePicture)
 {
     // Every STRETCHDIB brings its own 64 MB bitmap: a few fit the budget, 300 do not.
