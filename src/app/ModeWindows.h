@@ -5,13 +5,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QWidget;
 
 // Full-screen player (rmShow, rmTestShow).
 std::unique_ptr<QWidget> CreatePlayerWindow(TMulitFile &package);
-// Settings dialog (rmConfig; rmViewConfig with readOnly set, where OK is disabled).
-std::unique_ptr<QWidget> CreateSettingsWindow(TMulitFile &package, bool readOnly);
+// Settings dialog (rmConfig; rmViewConfig with readOnly set, where OK is disabled). A
+// readOnlyReason is shown in the dialog to say why OK is disabled.
+std::unique_ptr<QWidget> CreateSettingsWindow(TMulitFile &package, bool readOnly,
+                                              const std::string &readOnlyReason = {});
 // Preview drawn inside the foreign window parentWindow (rmPreview).
 std::unique_ptr<QWidget> CreatePreviewWindow(TMulitFile &package, uint64_t parentWindow);
 // The uninstaller ("U"); runs to its end before returning.

@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,13 +26,17 @@ namespace {
 constexpr const char *kPreviewLockName = "This is our screensaver";
 
 std::unique_ptr<QWidget> createModeWindow(TMulitFile &package, const std::vector<std::string> &args,
-                                          std::optional<SingleInstanceLock> &previewLock)
+                                          std::optional<SingleInstanceLock> &previewLock,
+                                          const std::string &readOnlyReason)
 {
     switch (RunMode) {
     case rmShow:
     case rmTestShow:
         return CreatePlayerWindow(package);
     case rmConfig:
+        // A package that could be read but not opened for writing is shown as "V" shows it.
+        if (!readOnlyReason.empty())
+            return CreateSettingsWindow(package, true, readOnlyReason);
         return CreateSettingsWindow(package, false);
     case rmViewConfig:
         return CreateSettingsWindow(package, true);
@@ -54,6 +60,9 @@ std::unique_ptr<QWidget> createModeWindow(TMulitFile &package, const std::vector
 
 int main(int argc, char **argv)
 {
+    // Taken before anything can change the current folder, against which a relative start
+    // path is made absolute.
+    const std::string startedAs = StartedProgramFile(argc > 0 ? argv[0] : nullptr);
     ProgramFile = ProgramFilePath(argc > 0 ? argv[0] : nullptr);
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
 
@@ -70,6 +79,8 @@ int main(int argc, char **argv)
     const LaunchChoice choice =
         daemon.What == DaemonWindowChoice::NotADaemon ? ChooseRunMode(args) : LaunchChoice{rmShow};
     if (choice.Uninstall) {
+        // Only the file as started may be deleted: never the shared binary behind a link.
+        ProgramFile = startedAs;
         QApplication app(argc, argv);
         RunUninstaller();
         return 0;
@@ -77,8 +88,19 @@ int main(int argc, char **argv)
     RunMode = choice.Mode;
 
     auto package = std::make_unique<TMulitFile>();
-    // A package that cannot be opened ends the program without a window or a message.
-    if (OpenPackage(*package, RunMode == rmConfig)) {
+    // A package that cannot be opened ends the program without a window or a message. In the
+    // settings mode one that can be read but not written opens read-only, saying why.
+    bool opened = OpenPackage(*package, RunMode == rmConfig);
+    std::string readOnlyReason;
+    if (!opened && RunMode == rmConfig && PathExists(package->FileName)) {
+        const int whyNotWritable = package->LastErrorCode;
+        opened = OpenPackage(*package, false);
+        if (opened)
+            readOnlyReason = std::string("OK is disabled: this screensaver's file cannot be "
+                                         "written (") +
+                             std::strerror(whyNotWritable ? whyNotWritable : EACCES) + ").";
+    }
+    if (opened) {
         TempFolder = MakeTempFolder();
         ArchivePath = ArchivePathFor(package->FileName);
         ProgramFolder = FolderOf(ProgramFile);
@@ -108,7 +130,7 @@ int main(int argc, char **argv)
             }
             std::optional<SingleInstanceLock> previewLock;
             // The factory shows its window as its mode requires.
-            if (std::unique_ptr<QWidget> window = createModeWindow(*package, args, previewLock))
+            if (std::unique_ptr<QWidget> window = createModeWindow(*package, args, previewLock, readOnlyReason))
                 app.exec();
             if (daemon.What != DaemonWindowChoice::NotADaemon)
                 std::filesystem::remove(TempFolder, ignored); // empty: copies are deleted after use

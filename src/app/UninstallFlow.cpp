@@ -117,6 +117,13 @@ std::string UninstallKeyNameFor(const std::string &programFile)
 
 UninstallOutcome RunUninstall(const std::string &programFile, UninstallPrompts &prompts)
 {
+    if (programFile.empty()) {
+        // Without the file as started nothing is known to belong to this screensaver; a
+        // relative log path would name files in whatever folder is current.
+        prompts.ShowError("Cannot tell which program file this screensaver was started as; "
+                          "nothing was removed.");
+        return UninstallOutcome::Failed;
+    }
     if (!prompts.ConfirmUninstall())
         return UninstallOutcome::Declined;
 

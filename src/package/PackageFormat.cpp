@@ -5,7 +5,9 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -47,7 +49,7 @@ struct PackageLoad {
         }
         count = std::min(count, kMaxTransitions);
     }
-    void items(TItemList &list)
+    void items(TItemList &list, std::vector<TSetAsideRecord> &setAside)
     {
         const int32_t count = in.integer();
         // Each record consumes at least 32 bytes, so a lying count ends with the data.
@@ -64,9 +66,12 @@ struct PackageLoad {
             r.Reserved = in.integer();
             if (in.failed())
                 break;
-            // Files that were on the author's disk but are not on this one are left out.
-            if (r.Offset == locExternal && !fileExists(r.FileName))
+            // Files that were on the author's disk but are not on this one are left out of the
+            // list, and kept aside so that a rewrite does not lose them.
+            if (r.Offset == locExternal && !fileExists(r.FileName)) {
+                setAside.push_back({i, std::move(r)});
                 continue;
+            }
             list.Add() = std::move(r);
         }
     }
@@ -96,22 +101,36 @@ struct PackageStore {
         for (int32_t i = 0; i < std::min(count, kMaxTransitions); ++i)
             out.integer(entries[static_cast<size_t>(i)]);
     }
-    void items(const TItemList &list)
+    // The list's records with the set-aside ones put back at their stored places.
+    void items(const TItemList &list, const std::vector<TSetAsideRecord> &setAside)
     {
-        out.integer(list.Count());
-        TItemRecord r;
-        for (int32_t i = 0; i < list.Count(); ++i) {
-            list.GetItem(i, r);
-            out.byte(r.Kind);
-            out.text(r.Caption);
-            out.text(r.FileName);
-            out.text(r.FileExt);
-            out.integer(r.Offset);
-            out.integer(r.Size);
-            out.integer(r.Width);
-            out.integer(r.Height);
-            out.integer(r.Reserved);
+        const int32_t total = list.Count() + static_cast<int32_t>(setAside.size());
+        out.integer(total);
+        size_t aside = 0;
+        int32_t next = 0;
+        TItemRecord listed;
+        for (int32_t i = 0; i < total; ++i) {
+            const bool takeAside = aside < setAside.size() &&
+                                   (setAside[aside].Position <= i || next >= list.Count());
+            if (takeAside) {
+                record(setAside[aside++].Record);
+            } else {
+                list.GetItem(next++, listed);
+                record(listed);
+            }
         }
+    }
+    void record(const TItemRecord &r)
+    {
+        out.byte(r.Kind);
+        out.text(r.Caption);
+        out.text(r.FileName);
+        out.text(r.FileExt);
+        out.integer(r.Offset);
+        out.integer(r.Size);
+        out.integer(r.Width);
+        out.integer(r.Height);
+        out.integer(r.Reserved);
     }
 };
 
@@ -183,8 +202,8 @@ template <typename IO, typename Pkg> void transferPackage(IO &io, Pkg &p)
         io.byte(p.Reserved14);
     if (io.has(kVersionThemeName))
         io.text(p.ThemeName);
-    io.items(p.MediaList);
-    io.items(p.MusicList);
+    io.items(p.MediaList, p.MediaSetAside);
+    io.items(p.MusicList, p.MusicSetAside);
 }
 
 // Reads from the current position of f to its end.
@@ -256,39 +275,73 @@ bool TScreenSaverFile::Write()
 bool TScreenSaverFile::Open(const std::string &fileName, bool readWrite)
 {
     FileName = fileName;
-    if (!PathExists(fileName))
+    LastError.clear();
+    LastErrorCode = 0;
+    if (!PathExists(fileName)) {
+        LastError = "\"" + fileName + "\" does not exist";
         return false;
-    std::FILE *f = std::fopen(fileName.c_str(), readWrite ? "r+b" : "rb");
-    if (!f)
+    }
+    if (readWrite) {
+        if (const int refusal = WriteRefusal(fileName)) {
+            LastErrorCode = refusal;
+            LastError = "Cannot open \"" + fileName + "\" for writing: " + std::strerror(refusal);
+            return false;
+        }
+    }
+    // Close-on-exec: programs started from the dialog (browser, mail) must not inherit it.
+    std::FILE *f = std::fopen(fileName.c_str(), readWrite ? "r+be" : "rbe");
+    if (!f) {
+        LastErrorCode = errno;
+        LastError = "Cannot open \"" + fileName + "\": " + std::strerror(LastErrorCode);
         return false;
+    }
     closeStream();
     stream_ = f;
     writable_ = readWrite;
+    identity_ = IdentityOf(::fileno(f));
     // A package that is not ours, or ends early, is refused: the settings dialog must never
     // rewrite such a file as a fresh package.
     if (!Read()) {
         closeStream();
         Reset();
+        LastError = "\"" + fileName + "\" is not a screensaver package";
         return false;
     }
     IsOpen = true;
     return true;
 }
 
+bool TScreenSaverFile::ChangedOnDisk() const
+{
+    return !(IdentityOf(FileName) == identity_);
+}
+
 bool TScreenSaverFile::Rewrite()
 {
-    if (!stream_ || !writable_)
+    LastError.clear();
+    LastErrorCode = 0;
+    if (!stream_ || !writable_) {
+        LastError = "\"" + FileName + "\" is not open for writing";
         return false;
-    // The new content goes beside the package and replaces it in one step, so a failure
-    // part-way never leaves a half-written package behind.
+    }
+    // A new file beside the package renamed over it where that keeps everything about the
+    // file, else a write in place that puts the old bytes back on failure.
     const std::vector<uint8_t> bytes = Serialize();
-    if (!ReplaceFileContents(FileName, bytes.data(), bytes.size()))
+    const SaveResult saved = SaveFileContents(FileName, bytes.data(), bytes.size());
+    if (!saved.ok()) {
+        LastError = saved.Error;
+        LastErrorCode = saved.ErrorCode;
         return false;
-    std::FILE *reopened = std::fopen(FileName.c_str(), "r+b");
-    if (!reopened)
+    }
+    std::FILE *reopened = std::fopen(FileName.c_str(), "r+be");
+    if (!reopened) {
+        identity_ = IdentityOf(FileName);
         return true; // the package was written; only the handle on it was lost
+    }
     closeStream();
     stream_ = reopened;
+    writable_ = true;
+    identity_ = IdentityOf(::fileno(reopened));
     std::fseek(stream_, 0, SEEK_END);
     return true;
 }
@@ -310,4 +363,5 @@ void TScreenSaverFile::closeStream()
         std::fclose(stream_);
     stream_ = nullptr;
     writable_ = false;
+    identity_ = {};
 }

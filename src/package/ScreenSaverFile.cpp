@@ -78,6 +78,8 @@ bool TScreenSaverFile::Reset()
     ThemeName.clear();
     MediaList.Clear();
     MusicList.Clear();
+    MediaSetAside.clear();
+    MusicSetAside.clear();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The package object: one screensaver's settings, media list and music list, together with the
 // open package file they came from. Plain C++ so that tools, fuzzers and tests can use it.
 #include "ItemList.h"
+#include "platform/SafeFileWrite.h"
 
 #include <array>
 #include <cstdint>
@@ -38,6 +39,15 @@ struct TCaptionFont {
     bool operator==(const TCaptionFont &) const = default;
 };
 
+// A stored record the lists leave out (an external file missing on this machine), kept with its
+// place in the stored list so that writing puts it back there.
+struct TSetAsideRecord {
+    int32_t Position = 0;
+    TItemRecord Record;
+
+    bool operator==(const TSetAsideRecord &) const = default;
+};
+
 class TScreenSaverFile {
 public:
     using ChangeHandler = std::function<void(TScreenSaverFile &)>;
@@ -52,9 +62,18 @@ public:
     virtual bool Write();
     virtual bool Reset();
     virtual bool Open(const std::string &fileName, bool readWrite);
-    // Replaces the package file with the current settings; false when nothing was written.
+    // Replaces the package file with the current settings; false when nothing was written
+    // (LastError then says why). Owner, group, mode and hard links of the file stay.
     bool Rewrite();
     bool Close();
+
+    // True when the file at FileName is no longer the one that was opened (replaced, changed
+    // in place, or gone) since Open or the last Rewrite.
+    bool ChangedOnDisk() const;
+    // Why the last Open or Rewrite failed, naming the file and the system's reason, and that
+    // reason's error number (0 when the failure was not the system's).
+    std::string LastError;
+    int LastErrorCode = 0;
 
     // Serialises the current settings exactly as Write stores them (Signature and Version set).
     std::vector<uint8_t> Serialize();
@@ -171,6 +190,9 @@ public:
     int32_t PreviewSize;
     TItemList MediaList;
     TItemList MusicList;
+    // Records read but left out of the lists; written back in their places.
+    std::vector<TSetAsideRecord> MediaSetAside;
+    std::vector<TSetAsideRecord> MusicSetAside;
     ChangeHandler OnChange;
     uint8_t Reserved14;
     std::string ThemeName;
@@ -185,6 +207,7 @@ private:
 
     std::FILE *stream_ = nullptr;
     bool writable_ = false;
+    FileIdentity identity_;
 };
 
 // The concrete package class that start-up creates.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <glob.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,9 +18,17 @@ bool PathExists(const std::string &name)
 {
     if (name.empty())
         return false;
+    // Only * and ? are wildcards: brackets (as in "Night [HD]") and backslashes (as in the
+    // names packages store) are escaped so that glob takes them literally.
+    std::string pattern;
+    pattern.reserve(name.size() * 2);
+    for (const char c : name) {
+        if (c == '[' || c == ']' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
     glob_t found{};
-    // GLOB_NOESCAPE: a backslash is an ordinary character, as in the names packages store.
-    const int rc = glob(name.c_str(), GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &found);
+    const int rc = glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found);
     const bool exists = rc == 0 && found.gl_pathc > 0;
     globfree(&found);
     return exists;
@@ -64,31 +73,6 @@ bool writeAll(int fd, const uint8_t *data, size_t size)
 
 } // namespace
 
-bool ReplaceFileContents(const std::string &path, const uint8_t *data, size_t size)
-{
-    std::error_code ec;
-    fs::path target = fs::canonical(path, ec);
-    if (ec)
-        target = path;
-    struct stat old {};
-    const bool hadOld = ::stat(target.c_str(), &old) == 0;
-
-    std::string tmp = target.string() + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, data, size);
-    if (ok && hadOld)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
-}
-
 bool CopyFileSlice(int in, int out, int64_t offset, int64_t size)
 {
     off_t from = offset;
@@ -118,31 +102,64 @@ bool CopyFileSlice(int in, int out, int64_t offset, int64_t size)
     return true;
 }
 
-std::string ProgramFilePath(const char *argv0)
+namespace {
+
+// An existing file at path, made absolute without following links; empty otherwise.
+std::string existingAbsolute(const fs::path &path)
 {
+    const fs::path absolute = fs::absolute(path).lexically_normal();
+    struct stat st {};
+    if (::lstat(absolute.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return {};
+    return absolute.string();
+}
+
+} // namespace
+
+std::string StartedProgramFile(const char *argv0)
+{
+    return ProgramFileFrom(reinterpret_cast<const char *>(::getauxval(AT_EXECFN)), argv0);
+}
+
+std::string ProgramFileFrom(const char *execFn, const char *argv0)
+{
+    // The path the kernel was asked to run, whatever argv[0] says: a host may pass any name.
+    // A descriptor path (fexecve) names no file beside which the package could lie.
+    if (execFn && *execFn && std::strncmp(execFn, "/dev/fd/", 8) != 0 &&
+        std::strncmp(execFn, "/proc/", 6) != 0) {
+        if (std::string found = existingAbsolute(execFn); !found.empty())
+            return found;
+    }
     const std::string given = argv0 ? argv0 : "";
     if (given.find('/') != std::string::npos)
-        return fs::absolute(given).lexically_normal().string();
-    if (!given.empty()) {
-        const char *pathEnv = std::getenv("PATH");
-        std::string dirs = pathEnv ? pathEnv : "";
-        size_t start = 0;
-        while (start <= dirs.size()) {
-            size_t end = dirs.find(':', start);
-            if (end == std::string::npos)
-                end = dirs.size();
-            // An empty PATH entry means the current folder.
-            fs::path dir = end > start ? fs::path(dirs.substr(start, end - start)) : fs::path(".");
-            const fs::path candidate = dir / given;
-            struct stat st {};
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                ::access(candidate.c_str(), X_OK) == 0)
-                return fs::absolute(candidate).lexically_normal().string();
-            start = end + 1;
-        }
+        return existingAbsolute(given);
+    if (given.empty())
+        return {};
+    const char *pathEnv = std::getenv("PATH");
+    std::string dirs = pathEnv ? pathEnv : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        // An empty PATH entry means the current folder.
+        fs::path dir = end > start ? fs::path(dirs.substr(start, end - start)) : fs::path(".");
+        const fs::path candidate = dir / given;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return fs::absolute(candidate).lexically_normal().string();
+        start = end + 1;
     }
+    return {};
+}
+
+std::string ProgramFilePath(const char *argv0)
+{
+    if (std::string started = StartedProgramFile(argv0); !started.empty())
+        return started;
     // Not found by name: fall back to what the kernel knows.
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : given;
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0 ? argv0 : "");
 }

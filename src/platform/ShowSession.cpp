@@ -45,6 +45,10 @@ void setX11ScreenSaverSuspended(bool suspend)
 // The desktop's idle inhibition; best effort, as many sessions have no such service.
 void setDesktopInhibited(bool inhibit)
 {
+    // Without a bus named in the environment, connecting would autolaunch one (dbus-launch),
+    // which can outlive the show.
+    if (!SessionBusNamed())
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
@@ -96,6 +100,11 @@ void SetScreenSaverActive(bool active)
         return;
     setX11ScreenSaverSuspended(!active);
     setDesktopInhibited(!active);
+}
+
+bool SessionBusNamed()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
 bool ScreenSaverSuspendedHere()

@@ -22,6 +22,8 @@ bool ShowInDaemonWindow();
 // saver is suspended, and the desktop's idle inhibition is taken over D-Bus when a session bus
 // answers. The X suspension also ends by itself when the process dies.
 void SetScreenSaverActive(bool active);
+// Whether the environment names a session bus; only then is the desktop asked over D-Bus.
+bool SessionBusNamed();
 // Whether this process currently holds the screensaver off (for tests and diagnostics).
 bool ScreenSaverSuspendedHere();
 

@@ -20,6 +20,14 @@ bool coordinateMoved(int32_t &stored, int32_t current)
 
 } // namespace
 
+void RecordMouseReference(TMouseReference &reference, int32_t x, int32_t y)
+{
+    if (reference.X == 0)
+        reference.X = x;
+    if (reference.Y == 0)
+        reference.Y = y;
+}
+
 bool InputEndsShow(InputKind kind, bool isEscape, const ExitSettings &settings,
                    TMouseReference &reference, int32_t pointerX, int32_t pointerY)
 {

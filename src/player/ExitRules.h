@@ -27,6 +27,9 @@ struct TMouseReference {
 
 extern TMouseReference MouseReference;
 
+// Records a reference not yet recorded, coordinate by coordinate; a recorded one stays.
+void RecordMouseReference(TMouseReference &reference, int32_t x, int32_t y);
+
 // True when the input ends the show. For pointer moves, pointerX/pointerY are the pointer's
 // current screen position (asked from the system, not taken from the event); reference may be
 // updated.

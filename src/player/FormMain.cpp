@@ -2,7 +2,7 @@
 
 #include "Background.h"
 #include "BackgroundMusic.h"
-#include "CaptionPlacement.h"
+#include "CaptionText.h"
 #include "ExitRules.h"
 #include "PlayerRandom.h"
 #include "PlaylistOrder.h"
@@ -91,6 +91,7 @@ TFormMain::TFormMain(TScreenSaverFile &package, QWidget *parent)
     PicShow->hide();
     connect(PicShow, &TPicShow::OnComplete, this, &TFormMain::PicShowComplete);
     LabelCaption = new QLabel(this);
+    LabelCaption->setTextFormat(Qt::PlainText); // a package's caption is never markup
     LabelCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     LabelCaption->setMargin(0);
     LabelCaption->setIndent(0);
@@ -110,6 +111,7 @@ TFormMain::TFormMain(TScreenSaverFile &package, QWidget *parent)
     // 5. Park the pointer out of sight; it is put back at close.
     SavedCursorPos = PointerPosition();
     ParkPointer();
+    parkedPointer_ = PointerPosition();
 
     // 6. Black window and video panel.
     QPalette black = palette();
@@ -155,6 +157,9 @@ void TFormMain::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
+    // Moves are measured from the parked corner, as if the pointer had moved there once the
+    // window appeared; no such move arrives on X11.
+    RecordMouseReference(MouseReference, parkedPointer_.x(), parkedPointer_.y());
     FormShow();
     // Input goes to the show even under a window manager; the grab needs the mapped window.
     QTimer::singleShot(0, this, [this] {
@@ -577,29 +582,9 @@ void TFormMain::SetupCaption()
 
 void TFormMain::placeCaption()
 {
-    const CaptionPlace place = CaptionPlaceFor(package_.CaptionLocation);
-    const Qt::Alignment horizontal = place.Align == CaptionAlign::Left     ? Qt::AlignLeft
-                                     : place.Align == CaptionAlign::Centre ? Qt::AlignHCenter
-                                                                           : Qt::AlignRight;
-    const int lineHeight = LabelCaption->fontMetrics().height();
-    switch (place.Dock) {
-    case CaptionDock::Hidden:
+    if (!FitCaptionLabel(LabelCaption, package_.CaptionLocation, size())) {
         LabelCaption->hide();
         return;
-    case CaptionDock::Top:
-        LabelCaption->setAlignment(horizontal | Qt::AlignTop);
-        LabelCaption->setGeometry(0, 0, width(), lineHeight);
-        break;
-    case CaptionDock::Bottom:
-        LabelCaption->setAlignment(horizontal | Qt::AlignBottom);
-        LabelCaption->setGeometry(0, height() - lineHeight, width(), lineHeight);
-        break;
-    case CaptionDock::DesignPlace:
-        LabelCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        LabelCaption->move(
-            ToWindowRect(QRect(kCaptionDesignLeft, kCaptionDesignTop, 0, 0)).topLeft());
-        LabelCaption->adjustSize();
-        break;
     }
     LabelCaption->show();
     LabelCaption->raise();
@@ -607,9 +592,9 @@ void TFormMain::placeCaption()
 
 void TFormMain::setCaptionText(const std::string &caption)
 {
-    LabelCaption->setText(DecodeCharsetText(caption, package_.CaptionFont.Charset));
-    if (CaptionPlaceFor(package_.CaptionLocation).Dock == CaptionDock::DesignPlace)
-        LabelCaption->adjustSize();
+    LabelCaption->setText(CaptionDisplayText(caption, package_.CaptionFont.Charset));
+    // A docked label takes the height of all its lines; its stacking stays as it is.
+    FitCaptionLabel(LabelCaption, package_.CaptionLocation, size());
 }
 
 void TFormMain::SetupBackdrop()

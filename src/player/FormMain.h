@@ -107,6 +107,7 @@ private:
     void updatePointerGrab();
 
     TScreenSaverFile &package_;
+    QPoint parkedPointer_;
     std::unique_ptr<TerminationWatcher> termination_;
     std::unique_ptr<VideoSlide> videoSlide_;
     std::unique_ptr<RealSlide> realSlide_;

@@ -1,7 +1,7 @@
 #include "SlideComposer.h"
 
 #include "SlidePlan.h"
-#include "media/image/JpegDecoder.h"
+#include "media/image/ExifOrientation.h"
 #include "media/image/PictureLoader.h"
 #include "media/image/Resample.h"
 #include "package/ScreenSaverFile.h"
@@ -10,7 +10,8 @@
 
 namespace {
 
-QImage LoadSlidePicture(const TSlideJob &job)
+// The picture and its natural size (an archive JPEG may be decoded smaller than that).
+QImage LoadSlidePicture(const TSlideJob &job, QSize *natural)
 {
     const TItemRecord &item = job.Item;
     if (item.Offset >= 0) {
@@ -18,37 +19,41 @@ QImage LoadSlidePicture(const TSlideJob &job)
         TFileSlice data;
         if (!data.Map(job.ArchivePath, item.Offset, item.Size))
             return {};
-        QSize natural;
-        if (!ReadJpegSize(data.data(), data.size(), &natural))
+        if (!ReadUprightJpegSize(data.data(), data.size(), natural))
             return {};
         // Decoding at a reduced scale is only worth it when the picture will be shrunk.
         QSize atLeast;
         if (job.EnlargeFit) {
-            const SlideSize target = TargetSize(natural.width(), natural.height(),
+            const SlideSize target = TargetSize(natural->width(), natural->height(),
                                                 job.Screen.width(), job.Screen.height(), true);
             atLeast = QSize(target.Width, target.Height);
         }
-        return DecodeJpeg(data.data(), data.size(), atLeast);
+        return DecodeUprightJpeg(data.data(), data.size(), atLeast);
     }
     // Files on disk: a full path, or (a code the show otherwise ignores) a name beside the
     // program, resolved as clips resolve it.
     const std::string path = SlideFilePath(item.Offset, item.FileName, job.ProgramFolder);
+    QImage picture;
     if (!PathExists(path)) {
-        QImage black(job.Screen, QImage::Format_RGB32);
-        black.fill(Qt::black);
-        return black;
+        picture = QImage(job.Screen, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+    } else {
+        picture = LoadPicture(QString::fromStdString(path));
     }
-    return LoadPicture(QString::fromStdString(path));
+    *natural = picture.size();
+    return picture;
 }
 
 } // namespace
 
 QImage LoadFittedPicture(const TSlideJob &job)
 {
-    QImage loaded = LoadSlidePicture(job);
+    // The fit is worked out from the picture's natural size, not from a smaller decode of it.
+    QSize natural;
+    QImage loaded = LoadSlidePicture(job, &natural);
     if (loaded.isNull())
         return {};
-    const SlideSize target = TargetSize(loaded.width(), loaded.height(), job.Screen.width(),
+    const SlideSize target = TargetSize(natural.width(), natural.height(), job.Screen.width(),
                                         job.Screen.height(), job.EnlargeFit);
     QImage scaled = ResampleImage(loaded, QSize(target.Width, target.Height));
     return scaled; // the loaded picture is freed before the screen picture is made

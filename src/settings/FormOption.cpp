@@ -30,6 +30,9 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QStringList kPlayOrderTexts = {"Repeat", "Random"};
@@ -65,6 +68,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int x,
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->move(x, y);
     label->adjustSize();
     return label;
@@ -104,6 +108,15 @@ void setLabelText(QLabel *label, const QString &text)
 {
     label->setText(text);
     label->adjustSize();
+}
+
+// A tool tip shows rich text when its text looks like markup; a package's text never is.
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 bool isAscii(const QString &text)
@@ -222,6 +235,14 @@ void TFormOption::buildWindow()
     connect(Button2, &QPushButton::clicked, this, &TFormOption::Button2Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TFormOption::Button2Click);
+    // The page buttons take no focus; these keys step through them as clicks would.
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                                     QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { stepPage(1); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                     QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { stepPage(-1); });
 
     buildOptionPage(OptionSheet);
     buildAboutPage(AboutSheet);
@@ -244,6 +265,9 @@ void TFormOption::buildOptionPage(QWidget *sheet)
         button->SetLedSize(11);
         button->setProperty("Tag", tag);
         connect(button, &TZorButton::OnClick, this, [this, tag] { showPage(tag); });
+        // A press released elsewhere lit the button without showing its page: the lit button
+        // goes back to the page that is shown.
+        connect(button, &TZorButton::OnReleasedOutside, this, &TFormOption::relightShownPage);
         pageButtons_[size_t(tag)] = button;
     }
     pageButtons_[0]->SetFocuse(true);
@@ -336,6 +360,7 @@ void TFormOption::buildAboutPage(QWidget *sheet)
     LabelEMail = new TClickLabel("EMail", group);
     LabelEMail->setObjectName("LabelEMail");
     for (TClickLabel *link : {LabelWebSite, LabelEMail}) {
+        link->setTextFormat(Qt::PlainText);
         QFont f = link->font();
         f.setUnderline(true);
         link->setFont(f);
@@ -465,7 +490,7 @@ void TFormOption::LoadSettings()
     MemoNote->setPlainText(note);
 
     loadLogo();
-    Image1->setToolTip(QStringLiteral("Visit ") + webSite_);
+    Image1->setToolTip(plainToolTip(QStringLiteral("Visit ") + webSite_));
 }
 
 void TFormOption::loadLogo()
@@ -536,16 +561,44 @@ void TFormOption::Button1Click()
 {
     if (readOnly_)
         return;
+    // A file replaced or changed by another program since it was read is not overwritten
+    // without asking: it may hold the author's newer work.
+    if (package_.IsOpen && package_.ChangedOnDisk()) {
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            tr("The screensaver file has been changed by another program since this dialog "
+               "opened:\n\n%1\n\nReplace it with the settings shown here?")
+                .arg(QString::fromLocal8Bit(package_.FileName.c_str())),
+            QMessageBox::Yes | QMessageBox::No, this);
+        box->setObjectName("FileChangedQuestion");
+        box->setTextFormat(Qt::PlainText);
+        box->setDefaultButton(QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        ApplySkinStyle(box, style_.get(), SkinAt(skinIndex_).Palette);
+        connect(box, &QMessageBox::finished, this, [this](int answer) {
+            if (answer == QMessageBox::Yes)
+                saveAndClose();
+        });
+        box->open();
+        return;
+    }
+    saveAndClose();
+}
+
+void TFormOption::saveAndClose()
+{
     SaveSettings();
     // A package without an open file has nothing to write back.
     if (package_.IsOpen && !package_.Rewrite()) {
-        auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                    tr("The settings could not be saved.\n\n"
-                                       "The screensaver file cannot be written (it may be "
-                                       "read-only, or the disk may be full). It has been left "
-                                       "as it was."),
-                                    QMessageBox::Ok, this);
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, windowTitle(),
+            tr("The settings could not be saved.\n\n%1\n\nThe screensaver file has been left "
+               "as it was.")
+                .arg(QString::fromLocal8Bit(package_.LastError.c_str())),
+            QMessageBox::Ok, this);
         box->setObjectName("SaveFailedMessage");
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         ApplySkinStyle(box, style_.get(), SkinAt(skinIndex_).Palette);
         box->open();
@@ -553,6 +606,24 @@ void TFormOption::Button1Click()
     }
     package_.Close();
     close();
+}
+
+void TFormOption::SetReadOnlyReason(const QString &reason)
+{
+    if (!LabelReadOnly) {
+        // Below the buttons, the only free room of the client area.
+        LabelReadOnly = new QLabel(client_);
+        LabelReadOnly->setObjectName("LabelReadOnly");
+        LabelReadOnly->setTextFormat(Qt::PlainText);
+        LabelReadOnly->setWordWrap(true);
+        LabelReadOnly->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        LabelReadOnly->setFont(dialogFont(11, false));
+        LabelReadOnly->setGeometry(446, 76, 80, clientHeight_ - 80);
+    }
+    LabelReadOnly->setText(reason);
+    LabelReadOnly->setToolTip(
+        plainToolTip(reason + "\n" + QString::fromLocal8Bit(package_.FileName.c_str())));
+    LabelReadOnly->setVisible(!reason.isEmpty());
 }
 
 void TFormOption::Button2Click() { close(); }
@@ -564,6 +635,36 @@ void TFormOption::showPage(int tag)
     if (QWidget *page = Notebook1->findChild<QWidget *>(PageNames[size_t(tag)],
                                                         Qt::FindDirectChildrenOnly))
         Notebook1->setCurrentWidget(page);
+}
+
+void TFormOption::relightShownPage()
+{
+    const int shown = Notebook1->currentIndex();
+    if (shown >= 0 && size_t(shown) < pageButtons_.size())
+        pageButtons_[size_t(shown)]->SetFocuse(true);
+}
+
+void TFormOption::stepPage(int direction)
+{
+    if (PageControl1->currentWidget() != OptionSheet)
+        return;
+    // The buttons on show, top to bottom; those of absent kinds stand below the page.
+    std::vector<TZorRadioButton *> shown;
+    for (TZorRadioButton *button : pageButtons_)
+        if (button->y() < clientHeight_ && button->isVisibleTo(this))
+            shown.push_back(button);
+    std::sort(shown.begin(), shown.end(),
+              [](TZorRadioButton *a, TZorRadioButton *b) { return a->y() < b->y(); });
+    if (shown.empty())
+        return;
+    const int count = int(shown.size());
+    int at = 0;
+    for (int i = 0; i < count; ++i)
+        if (shown[size_t(i)]->property("Tag").toInt() == Notebook1->currentIndex())
+            at = i;
+    TZorRadioButton *next = shown[size_t(((at + direction) % count + count) % count)];
+    next->SetFocuse(true);
+    showPage(next->property("Tag").toInt());
 }
 
 void TFormOption::sbtnCaptionFontClick()

@@ -45,10 +45,13 @@ public:
     void SetValues(const OptionValues &values);
 
     // OK: save, rewrite the package file, close the package and the dialog. When the file cannot
-    // be written the user is told, and the dialog stays open with the file as it was.
+    // be written the user is told, and the dialog stays open with the file as it was. A file
+    // changed on disk since it was read is replaced only when the user says so.
     void Button1Click();
     // Cancel: close without saving.
     void Button2Click();
+    // Shows, below the buttons, why OK is disabled (a file that cannot be written).
+    void SetReadOnlyReason(const QString &reason);
 
     int SkinIndex() const { return skinIndex_; }
     QWidget *ClientArea() const { return client_; }
@@ -73,8 +76,11 @@ private:
     void layoutFrame();
     void layoutPageButtons();
     void loadLogo();
+    void saveAndClose();
 
     void showPage(int tag);
+    void relightShownPage();
+    void stepPage(int direction);
     void sbtnCaptionFontClick();
     void spinImageIntervalChange();
     void spinMusicIntervalChange();
@@ -135,6 +141,7 @@ private:
     TClickLabel *LabelWebSite = nullptr;
     TClickLabel *LabelEMail = nullptr;
     QPlainTextEdit *MemoNote = nullptr;
+    QLabel *LabelReadOnly = nullptr;
 };
 
 // The address to hand to the browser for a link text: ASCII text as it is, other text with its

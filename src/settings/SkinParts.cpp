@@ -34,6 +34,7 @@ TSkinTitleBar::TSkinTitleBar(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_StyledBackground, true);
     caption_ = new QLabel(this);
     caption_->setObjectName("TitleCaption");
+    caption_->setTextFormat(Qt::PlainText); // the package's title
     QFont bold = caption_->font();
     bold.setBold(true);
     caption_->setFont(bold);

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -353,8 +356,10 @@ void ApplySkinStyle(QWidget *root, QStyle *style, const QPalette &palette)
     for (QWidget *w : root->findChildren<QWidget *>()) {
         w->setStyle(style);
         // A widget the style sheet styles starts again from the application's palette, and so
-        // do its children; scroll bars left to the base style get the skin's colours back.
-        if (qobject_cast<QScrollBar *>(w))
+        // do its children; scroll bars and texts left to the base style (a skin without the
+        // common rules) get the skin's colours back, disabled ones included.
+        if (qobject_cast<QScrollBar *>(w) || qobject_cast<QAbstractButton *>(w) ||
+            qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w))
             w->setPalette(palette);
     }
 }

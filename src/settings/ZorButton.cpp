@@ -90,8 +90,12 @@ void TZorButton::mousePressEvent(QMouseEvent *event)
 void TZorButton::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (rect().contains(event->position().toPoint()))
         emit OnClick();
+    else
+        emit OnReleasedOutside();
 }
 
 TZorRadioButton::TZorRadioButton(QWidget *parent) : TZorButton(parent) {}

@@ -34,6 +34,8 @@ public:
 signals:
     // The left button was released over the button after a press on it.
     void OnClick();
+    // The left button was released away from the button after a press on it: no click.
+    void OnReleasedOutside();
 
 protected:
     void enterEvent(QEnterEvent *event) override;

@@ -39,3 +39,21 @@ inline bool Near(QRgb a, QRgb b, int tolerance)
            std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
+
+// JPEG data with an EXIF block (APP1, big-endian TIFF) saying orientation (1..8), inserted
+// right after the start-of-image marker, as cameras write it.
+inline std::vector<uint8_t> WithExifOrientation(const std::vector<uint8_t> &jpeg, int orientation)
+{
+    const std::vector<uint8_t> app1 = {
+        0xFF, 0xE1, 0x00, 34,                     // APP1, length 34
+        'E',  'x',  'i',  'f',  0,    0,          // EXIF header
+        'M',  'M',  0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, // TIFF header, first IFD at 8
+        0x00, 0x01,                               // one entry
+        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, // Orientation, SHORT, 1 value
+        0x00, uint8_t(orientation), 0x00, 0x00,   // the value
+        0x00, 0x00, 0x00, 0x00};                  // no next IFD
+    std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), app1.begin(), app1.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 
 namespace {
@@ -149,7 +151,7 @@ TEST_F(PackageFormat, RoundTripMasksHighBitsOfByteFields)
 
 TEST_F(PackageFormat, ExternalItemsWithMissingFilesAreDropped)
 {
-    const std::string present = dir.file("present.jpg");
+    const std::string present = dir.file("img[1].jpg"); // brackets are no pattern
     WriteBytes(present, {1, 2, 3});
     PackageBuilder::Values v;
     v.media = {{1, "gone", dir.file("missing.jpg"), ".jpg", locExternal, 0, 0, 0, 0},
@@ -167,6 +169,101 @@ TEST_F(PackageFormat, ExternalItemsWithMissingFilesAreDropped)
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"here", "beside", "web", "archive"}));
     EXPECT_EQ(pkg.MusicList.Count(), 0);
+    ASSERT_EQ(pkg.MediaSetAside.size(), 1u);
+    EXPECT_EQ(pkg.MediaSetAside[0].Position, 0);
+    EXPECT_EQ(pkg.MediaSetAside[0].Record.Caption, "gone");
+    ASSERT_EQ(pkg.MusicSetAside.size(), 1u);
+}
+
+struct SetAsideCase {
+    const char *name;
+    std::vector<bool> present; // per media record: its external file exists
+};
+
+class SetAside : public PackageFormat, public ::testing::WithParamInterface<SetAsideCase> {};
+
+TEST_P(SetAside, RecordsOfMissingFilesAreWrittenBackInTheirPlaces)
+{
+    PackageBuilder::Values v;
+    v.media.clear();
+    const auto &present = GetParam().present;
+    for (size_t i = 0; i < present.size(); ++i) {
+        const std::string name = dir.file("pic" + std::to_string(i) + ".jpg");
+        if (present[i])
+            WriteBytes(name, {1});
+        v.media.push_back({1, "item " + std::to_string(i), name, ".jpg", locExternal, 0, 0, 0, 0});
+    }
+    v.music = {{5, "track", dir.file("unplugged.mp3"), ".mp3", locExternal, 0, 0, 0, 0},
+               {5, "web", "http://127.0.0.1/a.mp3", ".mp3", locWeb, 0, 0, 0, 0}};
+    const auto original = PackageBuilder::make(0x20000, v);
+    ASSERT_TRUE(open(original, true));
+    EXPECT_EQ(size_t(pkg.MediaList.Count()),
+              size_t(std::count(present.begin(), present.end(), true)));
+    EXPECT_EQ(pkg.MusicList.Count(), 1);
+    ASSERT_TRUE(pkg.Rewrite());
+    EXPECT_EQ(ReadBytes(path), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SetAside,
+    ::testing::Values(SetAsideCase{"NoneMissing", {true, true}},
+                      SetAsideCase{"FirstMissing", {false, true, true}},
+                      SetAsideCase{"MiddleMissing", {true, false, true}},
+                      SetAsideCase{"LastMissing", {true, true, false}},
+                      SetAsideCase{"AllMissing", {false, false, false}},
+                      SetAsideCase{"Alternating", {false, true, false, true, false}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PackageFormat, SetAsideRecordsAreClearedByClose)
+{
+    PackageBuilder::Values v;
+    v.media = {{1, "gone", dir.file("missing.jpg"), ".jpg", locExternal, 0, 0, 0, 0}};
+    ASSERT_TRUE(open(PackageBuilder::make(0x20000, v)));
+    EXPECT_EQ(pkg.MediaSetAside.size(), 1u);
+    pkg.Close();
+    EXPECT_TRUE(pkg.MediaSetAside.empty());
+}
+
+TEST_F(PackageFormat, ChangedOnDiskTellsAnotherFileFromTheOneOpened)
+{
+    const auto bytes = PackageBuilder::make(0x20000, {});
+    ASSERT_TRUE(open(bytes, true));
+    EXPECT_FALSE(pkg.ChangedOnDisk());
+    pkg.SetImageInterval(9);
+    ASSERT_TRUE(pkg.Rewrite());
+    EXPECT_FALSE(pkg.ChangedOnDisk()); // our own save is the file we know
+
+    WriteBytes(dir.file("other.ssp"), ReadBytes(path));
+    std::filesystem::rename(dir.file("other.ssp"), path); // same bytes, replaced
+    EXPECT_TRUE(pkg.ChangedOnDisk());
+    pkg.Close();
+
+    ASSERT_TRUE(open(bytes, true));
+    auto longer = bytes;
+    longer.push_back(0); // written in place by another program
+    WriteBytes(path, longer);
+    EXPECT_TRUE(pkg.ChangedOnDisk());
+    std::filesystem::remove(path);
+    EXPECT_TRUE(pkg.ChangedOnDisk());
+}
+
+TEST_F(PackageFormat, ThePackageDescriptorIsNotInheritedByPrograms)
+{
+    for (bool readWrite : {false, true}) {
+        ASSERT_TRUE(open(PackageBuilder::make(0x20000, {}), readWrite));
+        int found = 0;
+        for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const auto target = std::filesystem::read_symlink(entry.path(), ec);
+            if (ec || target != std::filesystem::path(path))
+                continue;
+            const int fd = std::stoi(entry.path().filename().string());
+            ++found;
+            EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "read-write " << readWrite;
+        }
+        EXPECT_EQ(found, 1);
+        pkg.Close();
+    }
 }
 
 TEST_F(PackageFormat, WrongSignatureFailsOpenAndLeavesDefaults)

@@ -56,19 +56,37 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"EmptyName", [](const TempDir &) { return std::string(); }, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(PathExists, FilesFoldersAndWildcards)
+struct ExistsCase {
+    const char *name;
+    std::string pattern; // relative to the folder holding sun.jpg, a[1].jpg and x [HD].ssp
+    bool exists;
+};
+
+class PathExistsTable : public ::testing::TestWithParam<ExistsCase> {};
+
+TEST_P(PathExistsTable, OnlyStarAndQuestionMarkAreWildcards)
 {
     TempDir dir;
-    WriteBytes(dir.file("sun.jpg"), {1});
-    EXPECT_TRUE(PathExists(dir.file("sun.jpg")));
-    EXPECT_TRUE(PathExists(dir.path().string()));
-    EXPECT_FALSE(PathExists(""));
-    EXPECT_FALSE(PathExists(dir.file("moon.jpg")));
-    EXPECT_TRUE(PathExists(dir.file("*.jpg")));
-    EXPECT_TRUE(PathExists(dir.file("s?n.jpg")));
-    EXPECT_FALSE(PathExists(dir.file("*.png")));
-    EXPECT_FALSE(PathExists(dir.file("pics\\sun.jpg"))); // a backslash is not a separator here
+    for (const char *name : {"sun.jpg", "a[1].jpg", "x [HD].ssp", "back\\slash.jpg"})
+        WriteBytes(dir.file(name), {1});
+    const std::string &pattern = GetParam().pattern;
+    EXPECT_EQ(PathExists(pattern.empty() ? std::string() : dir.file(pattern)), GetParam().exists);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PathExistsTable,
+    ::testing::Values(ExistsCase{"File", "sun.jpg", true}, ExistsCase{"Folder", ".", true},
+                      ExistsCase{"Empty", "", false}, ExistsCase{"Missing", "moon.jpg", false},
+                      ExistsCase{"Star", "*.jpg", true}, ExistsCase{"QuestionMark", "s?n.jpg", true},
+                      ExistsCase{"StarWithoutMatch", "*.png", false},
+                      ExistsCase{"BackslashIsNoSeparator", "pics\\sun.jpg", false},
+                      ExistsCase{"BackslashIsLiteral", "back\\slash.jpg", true},
+                      ExistsCase{"BracketsAreLiteral", "a[1].jpg", true},
+                      ExistsCase{"BracketsInAPackageName", "x [HD].ssp", true},
+                      ExistsCase{"BracketsAreNoCharacterClass", "a[123].jpg", false},
+                      ExistsCase{"ClassWouldMatchButIsLiteral", "[s]un.jpg", false},
+                      ExistsCase{"StarBesideBrackets", "*[HD].ssp", true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ProgramFilePath, AbsoluteWithoutFollowingLinks)
 {
@@ -78,19 +96,35 @@ TEST(ProgramFilePath, AbsoluteWithoutFollowingLinks)
     std::filesystem::permissions(target, std::filesystem::perms::owner_all);
     std::filesystem::create_symlink(target, dir.file("Night"));
 
-    EXPECT_EQ(ProgramFilePath(dir.file("Night").c_str()), dir.file("Night"));
-    EXPECT_EQ(ProgramFilePath((dir.path().string() + "/./sub/../Night").c_str()), dir.file("Night"));
+    EXPECT_EQ(ProgramFileFrom(nullptr, dir.file("Night").c_str()), dir.file("Night"));
+    EXPECT_EQ(ProgramFileFrom(nullptr, (dir.path().string() + "/./sub/../Night").c_str()),
+              dir.file("Night"));
 
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    EXPECT_EQ(ProgramFilePath("./Night"), dir.file("Night"));
+    EXPECT_EQ(ProgramFileFrom(nullptr, "./Night"), dir.file("Night"));
+    // The path the kernel ran wins over whatever argv[0] says.
+    EXPECT_EQ(ProgramFileFrom("./Night", "Night"), dir.file("Night"));
+    EXPECT_EQ(ProgramFileFrom("./Night", "/usr/bin/elsewhere"), dir.file("Night"));
+    // Nothing to go by: empty, never the binary behind the link.
+    EXPECT_EQ(ProgramFileFrom(nullptr, "Night-not-on-path"), "");
+    EXPECT_EQ(ProgramFileFrom("/dev/fd/3", "Night-not-on-path"), "");
     std::filesystem::current_path(cwd);
 
     // A bare name is searched in PATH.
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", ("/nonexistent:" + dir.path().string()).c_str(), 1);
-    EXPECT_EQ(ProgramFilePath("Night"), dir.file("Night"));
+    EXPECT_EQ(ProgramFileFrom(nullptr, "Night"), dir.file("Night"));
     ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST(ProgramFilePath, ThisProcessIsFoundFromTheKernelsPath)
+{
+    // A test binary started by its path: that path, whatever argv[0] would have been.
+    const std::string started = StartedProgramFile("no-such-name");
+    ASSERT_FALSE(started.empty());
+    EXPECT_TRUE(std::filesystem::exists(started));
+    EXPECT_EQ(started.front(), '/');
 }
 
 TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstEnds)

@@ -69,6 +69,18 @@ TEST(ExitRules, ACoordinateAtZeroIsRecordedAgain)
     EXPECT_TRUE(InputEndsShow(InputKind::PointerMove, false, {}, ref, 40, 310));
 }
 
+TEST(ExitRules, TheParkedCornerRecordedAtShowIsTheReferenceOfTheFirstMove)
+{
+    TMouseReference ref;
+    RecordMouseReference(ref, 1279, 1023);
+    EXPECT_FALSE(InputEndsShow(InputKind::PointerMove, false, {}, ref, 1274, 1018));
+    EXPECT_TRUE(InputEndsShow(InputKind::PointerMove, false, {}, ref, 879, 623)); // a far jump
+    // A reference already recorded stays.
+    RecordMouseReference(ref, 10, 10);
+    EXPECT_EQ(ref.X, 1279);
+    EXPECT_EQ(ref.Y, 1023);
+}
+
 TEST(ExitRules, IgnoredMovesDoNotRecordTheReference)
 {
     TMouseReference ref;

@@ -2,6 +2,7 @@
 #include "ShowFixture.h"
 #include "player/FormMain.h"
 #include "player/picshow/PicShow.h"
+#include "media/ImageTestUtil.h"
 
 #include <QKeyEvent>
 
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include <QLabel>
+#include <QPainter>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -239,6 +241,93 @@ TEST_F(FormMainShow, BackdropNameThatWouldLeaveTheTempFolderIsNotWritten)
     EXPECT_FALSE(std::filesystem::exists(dir.file("escaped.jpg")));
     // A backdrop picture that cannot be had is black.
     EXPECT_TRUE(near(window->grab().toImage().pixel(5, 5), Qt::black, 4));
+}
+
+TEST_F(FormMainShow, CaptionsArePlainText)
+{
+    package.CaptionLocation = 7; // the design place: the label is as wide as its text
+    package.CaptionFont = TCaptionFont{"DejaVu Sans", 0x00FFFFFF, 0, 16, 0};
+    addArchiveImage(JpegOf(Qt::red, 64, 48), "<b>a</b> <img src=\"/etc/passwd\">");
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0; }));
+    QLabel *caption = window->LabelCaption;
+    EXPECT_EQ(caption->textFormat(), Qt::PlainText);
+    EXPECT_EQ(caption->text(), "<b>a</b> <img src=\"/etc/passwd\">");
+    // Laid out as the characters they are, tags included.
+    EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+}
+
+TEST_F(FormMainShow, MultiLineCaptionsShowEveryLine)
+{
+    package.BackdropStyle = 0;
+    package.BackdropColor = 0; // black
+    package.CaptionLocation = 5;
+    package.CaptionFont = TCaptionFont{"DejaVu Sans", 0x00FFFFFF, 0, 16, 0};
+    addArchiveImage(JpegOf(Qt::black, 64, 48), "First line\r\nSecond line\rThird line");
+    auto window = show();
+    ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 0 && window->TimerPlayer.isActive(); }));
+    QLabel *caption = window->LabelCaption;
+    EXPECT_EQ(caption->text(), "First line\nSecond line\nThird line");
+    const QFontMetrics fm = caption->fontMetrics();
+    EXPECT_GE(caption->height(), 2 * fm.lineSpacing() + fm.height());
+    EXPECT_EQ(caption->geometry().bottom(), window->height() - 1);
+    // White text in each of the three line bands.
+    const QImage shot = window->grab().toImage();
+    if (const char *out = std::getenv("SS_SHOT_DIR"))
+        shot.save(QString(out) + "/show-multi-line-caption.png");
+    for (int line = 0; line < 3; ++line) {
+        int white = 0;
+        const int top = caption->y() + line * fm.lineSpacing();
+        for (int y = top; y < top + fm.height() && y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                white += near(shot.pixel(x, y), Qt::white, 60) ? 1 : 0;
+        EXPECT_GT(white, 20) << "line " << line;
+    }
+}
+
+TEST_F(FormMainShow, AReducedJpegDecodeIsFittedFromThePicturesNaturalSize)
+{
+    // 3000 x 1999 on 1024 x 768 is decoded at 3/8 (1125 x 750): fitted from that it would be
+    // 683 rows high, from its natural size it is 682.
+    package.ImageEnlargeFit = true;
+    package.BackdropStyle = 0;
+    package.BackdropColor = 0;
+    TItemRecord item = addArchiveImage(JpegOf(Qt::white, 3000, 1999), "");
+    package.MediaList.Clear();
+    auto window = std::make_unique<TFormMain>(package);
+    window->resize(1024, 768);
+    window->SetupBackdrop();
+    ASSERT_NE(window->ComposeImage(item), -1);
+    const QImage picture = window->PicShow->Picture();
+    ASSERT_EQ(picture.size(), QSize(1024, 768));
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        rows += near(picture.pixel(512, y), Qt::white, 60) ? 1 : 0;
+    EXPECT_EQ(rows, 682);
+}
+
+TEST_F(FormMainShow, ACameraPhotoHeldSidewaysIsShownUpright)
+{
+    // Stored 80 x 40, red left and blue right, with EXIF orientation 6: upright 40 x 80, red
+    // at the top.
+    QImage stored(80, 40, QImage::Format_RGB32);
+    stored.fill(Qt::blue);
+    QPainter(&stored).fillRect(0, 0, 40, 40, Qt::red);
+    package.BackdropStyle = 0;
+    package.BackdropColor = 0;
+    TItemRecord item = addArchiveImage(WithExifOrientation(Encode(stored, "JPG"), 6), "");
+    package.MediaList.Clear();
+    auto window = std::make_unique<TFormMain>(package);
+    window->resize(400, 300);
+    window->SetupBackdrop();
+    ASSERT_NE(window->ComposeImage(item), -1);
+    const QImage picture = window->PicShow->Picture();
+    // Centred: x 180..219, y 110..189.
+    EXPECT_TRUE(near(picture.pixel(200, 115), Qt::red, 60));
+    EXPECT_TRUE(near(picture.pixel(200, 185), Qt::blue, 60));
+    EXPECT_TRUE(near(picture.pixel(175, 150), Qt::black, 10));
+    EXPECT_TRUE(near(picture.pixel(200, 105), Qt::black, 10));
+    EXPECT_TRUE(near(picture.pixel(200, 192), Qt::black, 10));
 }
 
 } // namespace

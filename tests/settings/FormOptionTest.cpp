@@ -590,10 +590,27 @@ TEST_F(Dialog, APackageThatCannotBeWrittenKeepsItsBytesAndTellsTheUser)
     EXPECT_TRUE(package.IsOpen);
 }
 
-TEST_F(Dialog, AReadOnlyFolderKeepsThePackageAsItWas)
+TEST_F(Dialog, AFileMadeReadOnlyWhileOpenIsNotReplacedAndTheMessageSaysWhy)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+    open();
+    TFormOption &f = make();
+    f.show();
+    child<QCheckBox>(f, "chImageTile")->setChecked(true);
+    std::filesystem::permissions(disk->path(), std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
+    clickOk();
+    EXPECT_EQ(disk->bytes(), before);
+    auto *box = f.findChild<QMessageBox *>("SaveFailedMessage");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(box->text().contains(QString::fromStdString(disk->path()))) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains("Permission denied")) << box->text().toStdString();
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(Dialog, AReadOnlyFolderIsSavedInPlace)
+{
     open();
     TFormOption &f = make();
     f.show();
@@ -603,8 +620,125 @@ TEST_F(Dialog, AReadOnlyFolderKeepsThePackageAsItWas)
     clickOk();
     std::filesystem::permissions(disk->dir.path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
+    EXPECT_EQ(f.findChild<QMessageBox *>("SaveFailedMessage"), nullptr);
+    TMulitFile reread;
+    ASSERT_TRUE(reread.Open(disk->path(), false));
+    EXPECT_TRUE(reread.ImageTile);
+}
+
+TEST_F(Dialog, OkKeepsItemsWhoseFilesAreMissingOnThisMachine)
+{
+    open([&](TScreenSaverFile &p) {
+        TItemRecord &gone = p.MediaList.Add();
+        gone.Kind = mkImage;
+        gone.Caption = "On an unplugged drive";
+        gone.FileName = "/media/unplugged/photo.jpg";
+        gone.Offset = locExternal;
+        TItemRecord &track = p.MusicList.Add();
+        track.Kind = mkMusic;
+        track.FileName = "/media/unplugged/song.mp3";
+        track.Offset = locExternal;
+    });
+    TFormOption &f = make();
+    // The dialog's page choice ignores them: only the archive items count.
+    EXPECT_EQ(package.MediaList.Count(), 4);
+    EXPECT_EQ(package.MusicList.Count(), 1);
+    EXPECT_EQ(child(f, "PageButtonMusic")->y(), 184);
+    clickOk();
     EXPECT_EQ(disk->bytes(), before);
-    EXPECT_NE(f.findChild<QMessageBox *>("SaveFailedMessage"), nullptr);
+}
+
+TEST_F(Dialog, APackageReplacedWhileOpenIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    open();
+    TFormOption &f = make();
+    f.show();
+    child<QCheckBox>(f, "chImageTile")->setChecked(true);
+    // Another program saves a newer package over it.
+    TMulitFile newer;
+    FillSamplePackage(newer);
+    newer.Title = "Newer";
+    WriteBytes(disk->dir.file("newer.ssp"), newer.Serialize());
+    std::filesystem::rename(disk->dir.file("newer.ssp"), disk->path());
+    const std::vector<uint8_t> replaced = disk->bytes();
+
+    clickOk();
+    auto *question = f.findChild<QMessageBox *>("FileChangedQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_TRUE(question->text().contains(QString::fromStdString(disk->path())));
+    EXPECT_EQ(question->defaultButton(), question->button(QMessageBox::No));
+    QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(disk->bytes(), replaced);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(package.IsOpen);
+
+    clickOk();
+    question = f.findChild<QMessageBox *>("FileChangedQuestion");
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.isVisible());
+    TMulitFile reread;
+    ASSERT_TRUE(reread.Open(disk->path(), false));
+    EXPECT_TRUE(reread.ImageTile);
+    EXPECT_EQ(reread.Title, "Night Sky");
+}
+
+TEST_F(Dialog, AnUnchangedFileIsSavedWithoutAQuestion)
+{
+    open();
+    TFormOption &f = make();
+    f.show();
+    clickOk();
+    EXPECT_EQ(f.findChild<QMessageBox *>("FileChangedQuestion"), nullptr);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(Dialog, AReadOnlyPackageSaysWhyOkIsDisabled)
+{
+    open({}, false);
+    std::unique_ptr<QWidget> window = CreateSettingsWindow(
+        package, true, "OK is disabled: this screensaver's file cannot be written (Permission denied).");
+    auto *ok = window->findChild<QPushButton *>("Button1");
+    EXPECT_FALSE(ok->isEnabled());
+    auto *line = window->findChild<QLabel *>("LabelReadOnly");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().contains("Permission denied"));
+    // Inside the client area, clear of the buttons.
+    auto *form = static_cast<TFormOption *>(window.get());
+    EXPECT_TRUE(form->ClientArea()->rect().contains(line->geometry()));
+    EXPECT_GT(line->y(), child<QPushButton>(*form, "Button2")->geometry().bottom());
+    // "V" has no such line.
+    std::unique_ptr<QWidget> view = CreateSettingsWindow(package, true);
+    EXPECT_EQ(view->findChild<QLabel *>("LabelReadOnly"), nullptr);
+}
+
+TEST_F(Dialog, PackageTextsAreShownAsPlainText)
+{
+    open([](TScreenSaverFile &p) {
+        p.Title = "<b>Bold</b> title";
+        p.AuthorName = "<b>a</b>";
+        p.Copyright = "5 < 6 <i>x</i>";
+        p.WebSite = "<img src=\"/etc/passwd\">";
+        p.EMail = "<u>e</u>@example.com";
+    });
+    TFormOption &f = make();
+    f.show();
+    for (const char *name : {"LabelAuthorName", "LabelCopyright", "LabelWebSite", "LabelEMail"})
+        EXPECT_EQ(child<QLabel>(f, name)->textFormat(), Qt::PlainText) << name;
+    EXPECT_EQ(child<QLabel>(f, "LabelAuthorName")->text(), "<b>a</b>");
+    EXPECT_EQ(f.TitleBar()->Caption(), "<b>Bold</b> title Properties");
+    EXPECT_EQ(f.TitleBar()->findChild<QLabel *>("TitleCaption")->textFormat(), Qt::PlainText);
+    // Laid out as plain text: the label is as wide as its characters, tags included.
+    auto *author = child<QLabel>(f, "LabelAuthorName");
+    EXPECT_GE(author->width(), author->fontMetrics().horizontalAdvance("<b>a</b>"));
+    // The tool tip would be taken as rich text: it carries the text escaped.
+    const QString tip = child(f, "Image1")->toolTip();
+    EXPECT_FALSE(tip.contains("<img")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("&lt;img")) << tip.toStdString();
 }
 
 // ---- Handlers ----
@@ -626,6 +760,69 @@ TEST_F(Dialog, PageButtonsShowTheirNotebookPage)
         lit += b->Focuse();
     EXPECT_EQ(lit, 1);
 }
+
+TEST_F(Dialog, APageButtonReleasedOutsideGivesTheLightBackToTheShownPage)
+{
+    open();
+    TFormOption &f = make();
+    f.show();
+    auto *notebook = child<QStackedWidget>(f, "Notebook1");
+    auto *general = child<TZorRadioButton>(f, "PageButtonGeneral");
+    auto *music = child<TZorRadioButton>(f, "PageButtonMusic");
+    QTest::mousePress(music, Qt::LeftButton, {}, QPoint(20, 15));
+    EXPECT_TRUE(music->Focuse()); // lit on the press
+    QTest::mouseRelease(music, Qt::LeftButton, {}, QPoint(300, 15));
+    EXPECT_EQ(notebook->currentWidget()->objectName(), "General");
+    EXPECT_TRUE(general->Focuse());
+    EXPECT_FALSE(music->Focuse());
+}
+
+struct StepCase {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<const char *> pages; // shown after each press, from "General"
+};
+
+class PageKeys : public Dialog, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(PageKeys, StepThroughTheShownPageButtons)
+{
+    // Images and music only: "Video" and "Flash" are not offered and are skipped.
+    open([](TScreenSaverFile &p) {
+        p.MediaList.Clear();
+        TItemRecord &r = p.MediaList.Add();
+        r.Kind = mkImage;
+        r.Offset = 0;
+    });
+    TFormOption &f = make();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto *notebook = child<QStackedWidget>(f, "Notebook1");
+    for (const char *page : GetParam().pages) {
+        QTest::keyClick(&f, GetParam().key, GetParam().modifiers);
+        EXPECT_EQ(notebook->currentWidget()->objectName(), page);
+        auto *button = child<TZorRadioButton>(f, ("PageButton" + std::string(page)).c_str());
+        EXPECT_TRUE(button->Focuse()) << page;
+        int lit = 0;
+        for (auto *b : f.findChildren<TZorRadioButton *>())
+            lit += b->Focuse();
+        EXPECT_EQ(lit, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PageKeys,
+    ::testing::Values(
+        StepCase{"CtrlTab", Qt::Key_Tab, Qt::ControlModifier, {"Image", "Music", "General", "Image"}},
+        StepCase{"CtrlPageDown", Qt::Key_PageDown, Qt::ControlModifier, {"Image", "Music", "General"}},
+        StepCase{"CtrlShiftTab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier,
+                 {"Music", "Image", "General"}},
+        StepCase{"CtrlShiftBacktab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+                 {"Music", "Image", "General"}},
+        StepCase{"CtrlPageUp", Qt::Key_PageUp, Qt::ControlModifier, {"Music", "Image"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Dialog, IntervalLabelsFollowTheTrackBars)
 {

@@ -59,6 +59,9 @@ TEST_P(SkinShots, RenderDialog)
     ASSERT_TRUE(disk.open(package));
     // Every page once, in view mode so that the disabled OK button is seen too.
     TFormOption form(package, GetParam() % 2 == 1);
+    if (GetParam() % 2 == 1)
+        form.SetReadOnlyReason("OK is disabled: this screensaver's file cannot be written "
+                               "(Permission denied).");
     form.show();
     QApplication::processEvents();
     const QString name = QString::fromStdString(skin).remove(' ');

@@ -9,12 +9,20 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyleOptionButton>
+#include "settings/SkinParts.h"
 #include "common/QtPrinters.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
+
+// Greyed-out text stands back from the enabled text but stays readable (what most skins
+// draw: about 2.3 to 2.7 to one).
+constexpr double kDisabledContrast = 2.2;
 
 std::string skinCase(const ::testing::TestParamInfo<int> &info)
 {
@@ -97,6 +105,68 @@ TEST_P(EachSkin, TextIsLegibleOnItsSurfaces)
     EXPECT_GE(contrast(p.color(QPalette::Text), p.color(QPalette::Base)), 4.5);
     EXPECT_GE(contrast(p.color(QPalette::HighlightedText), p.color(QPalette::Highlight)), 3.0);
     EXPECT_GE(contrast(skin.Colour("titleText"), skin.Colour("face")), 1.0); // defined at all
+}
+
+// The contrast of what is drawn in area of image: the colour most pixels have (the surface)
+// against the pixel that differs most from it (the strongest stroke of the text).
+double renderedContrast(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb surface = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            surface = it.key();
+        }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(QColor(it.key()), QColor(surface)));
+    return best;
+}
+
+TEST_P(EachSkin, DisabledTextIsReadable)
+{
+    // "Select one music randomly" greys out the play order group.
+    PackageOnDisk disk([&](TScreenSaverFile &p) {
+        p.ThemeName = SkinNames[size_t(GetParam())];
+        p.MusicRandomOne = true;
+    });
+    TMulitFile package;
+    ASSERT_TRUE(disk.open(package));
+    TFormOption form(package);
+    form.findChild<QStackedWidget *>("Notebook1")->setCurrentIndex(4);
+    form.show();
+    auto *group = form.findChild<TRadioGroup *>("cbMusicPlayOrder");
+    ASSERT_NE(group, nullptr);
+    ASSERT_FALSE(group->isEnabled());
+    const QImage shot = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const char *out = std::getenv("SS_SETTINGS_SHOTS"))
+        shot.save(QString("%1/%2-disabled.png").arg(out, QString::number(GetParam())));
+
+    // The group's title and each item's text.
+    const QFontMetrics fm = group->fontMetrics();
+    const QRect title(group->mapTo(&form, QPoint(8, 0)),
+                      QSize(fm.horizontalAdvance(group->title()) + 8, fm.height()));
+    std::vector<std::pair<std::string, QRect>> texts = {{"title", title}};
+    for (int i = 0; i < group->Count(); ++i) {
+        QRadioButton *item = group->Item(i);
+        QStyleOptionButton option;
+        option.initFrom(item);
+        option.text = item->text();
+        const QRect contents = item->style()->subElementRect(QStyle::SE_RadioButtonContents,
+                                                             &option, item);
+        texts.push_back({item->text().toStdString(),
+                         QRect(item->mapTo(&form, contents.topLeft()), contents.size())});
+    }
+    for (const auto &[what, area] : texts) {
+        ASSERT_TRUE(shot.rect().contains(area)) << what;
+        const double c = renderedContrast(shot, area);
+        EXPECT_GE(c, kDisabledContrast) << what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSkins, EachSkin, ::testing::Range(0, int(SkinNames.size())), skinCase);

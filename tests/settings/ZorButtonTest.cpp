@@ -265,6 +265,18 @@ TEST_F(LedGroups, ReleaseOutsideLightsWithoutAClick)
     EXPECT_EQ(clicks.count(), 0);
 }
 
+TEST_F(LedGroups, ReleaseOutsideIsReportedAndReleaseInsideIsNot)
+{
+    TZorRadioButton *a = add(left, 1);
+    QSignalSpy outside(a, &TZorButton::OnReleasedOutside);
+    press(a);
+    release(a);
+    EXPECT_EQ(outside.count(), 0);
+    press(a);
+    release(a, QPoint(-5, 10));
+    EXPECT_EQ(outside.count(), 1);
+}
+
 TEST_F(LedGroups, PressingALitButtonChangesNothingButStillClicks)
 {
     TZorRadioButton *a = add(left, 1), *b = add(left, 1);

@@ -1,6 +1,7 @@
 #include "media/image/PictureLoader.h"
 
 #include "media/image/DibImage.h"
+#include "media/image/ExifOrientation.h"
 #include "media/image/ImageLimits.h"
 #include "media/image/JpegDecoder.h"
 #include "media/image/MetafileRenderer.h"
@@ -70,7 +71,7 @@ QImage LoadPictureData(const uchar *data, size_t size, const QString &ext, QSize
     if (!data || size == 0)
         return {};
     if (ext == u"jpg" || ext == u"jpeg" || ext == u"jpe" || ext == u"jfif")
-        return DecodeJpeg(data, size, atLeast);
+        return DecodeUprightJpeg(data, size, atLeast);
     if (ext == u"bmp" || ext == u"rle" || ext == u"dib") {
         TDibImage dib;
         TDibOptions options;

@@ -107,6 +107,19 @@ TEST_F(Uninstall, NoChangesNothing)
         EXPECT_TRUE(Present(kept)) << kept;
 }
 
+TEST_F(Uninstall, WithoutTheProgramFileAsStartedNothingIsRemoved)
+{
+    // A log in the current folder that a relative ".log" path would find.
+    ScopedCurrentFolder here(dir.path());
+    WriteText(dir.file(".log"), dir.file("a") + "\r\n");
+    WriteText(dir.file("a"), "a");
+    EXPECT_EQ(RunUninstall("", prompts), UninstallOutcome::Failed);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].rfind("error: ", 0), 0u);
+    for (const std::string &kept : {dir.file("a"), dir.file(".log"), program, entry})
+        EXPECT_TRUE(Present(kept)) << kept;
+}
+
 TEST_F(Uninstall, YesRemovesListedFilesLogDesktopEntryAndProgram)
 {
     fs::create_directory(dir.file("sub"));

@@ -60,6 +60,28 @@ TEST_F(ShowOnX11, FivePixelsLeaveTheShowRunningSixEndIt)
     EXPECT_EQ(desktop.pointer(), start); // put back where it was
 }
 
+TEST_F(ShowOnX11, MovesAreMeasuredFromTheParkedCornerFromTheStart)
+{
+    // No move reaches the show before these: the parked corner is the reference already.
+    auto window = showAndSettle();
+    const QPoint corner = QGuiApplication::primaryScreen()->geometry().bottomRight();
+    ASSERT_EQ(desktop.pointer(), corner);
+    EXPECT_EQ(QPoint(MouseReference.X, MouseReference.Y), corner);
+    desktop.warpPointer(corner - QPoint(5, 5));
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(window->isVisible());
+    desktop.warpPointer(corner - QPoint(6, 0));
+    EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }));
+}
+
+TEST_F(ShowOnX11, AFarFirstMoveEndsTheShow)
+{
+    auto window = showAndSettle();
+    const QPoint corner = QGuiApplication::primaryScreen()->geometry().bottomRight();
+    desktop.warpPointer(corner - QPoint(400, 400));
+    EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }));
+}
+
 TEST_F(ShowOnX11, KeyPressEndsTheShowAndTheScreenSaverMayStartAgain)
 {
     desktop.setScreenSaverTimeout(1);

@@ -33,7 +33,7 @@ void X11Desktop::warpPointer(QPoint p)
 
 void X11Desktop::pressKey(Key key)
 {
-    const KeySym syms[] = {XK_space, XK_Escape, XK_F10, XK_Alt_L};
+    const KeySym syms[] = {XK_space, XK_Escape, XK_F10, XK_Alt_L, XK_Return};
     const KeyCode code = XKeysymToKeycode(DPY, syms[key]);
     XTestFakeKeyEvent(DPY, code, True, 0);
     XTestFakeKeyEvent(DPY, code, False, 0);

@@ -10,7 +10,7 @@
 
 class X11Desktop {
 public:
-    enum Key { Space, Escape, F10, AltLeft };
+    enum Key { Space, Escape, F10, AltLeft, Return };
 
     // The display named by DISPLAY, or the one given.
     explicit X11Desktop(const char *displayName = nullptr);
