@@ -110,10 +110,12 @@ TEST_P(SaveAsUser, PermissionTable)
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_nlink, before.st_nlink);
-    if (c.expected == SaveMethod::InPlace)
+    if (c.expected == SaveMethod::InPlace) {
         EXPECT_EQ(after.st_ino, before.st_ino);
-    if (c.secondLink)
+    }
+    if (c.secondLink) {
         EXPECT_EQ(ReadBytes((folder / "Night-copy.ssp").string()), ReadBytes(file));
+    }
     // Nothing is left beside the file.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
               c.secondLink ? 2 : 1);
