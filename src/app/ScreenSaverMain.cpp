@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/DaemonWindow.h"
 #include "platform/SingleInstance.h"
+#include "player/JobThread.h"
 #include "preview/PlayFileRules.h"
 
 #include <QApplication>
@@ -134,6 +135,13 @@ int main(int argc, char **argv)
                 app.exec();
             if (daemon.What != DaemonWindowChoice::NotADaemon)
                 std::filesystem::remove(TempFolder, ignored); // empty: copies are deleted after use
+            if (AbandonedJobsRunning()) {
+                // The show has closed and restored the desktop; a picture still being made for it
+                // is not waited for: the process ends without tearing the application down.
+                package->Close();
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
         }
     }
     package->Close();

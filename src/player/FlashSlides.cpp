@@ -4,6 +4,7 @@
 
 #include "DisplayRect.h"
 #include "FlashRules.h"
+#include "MediaRules.h"
 #include "ShowScreen.h"
 #include "SlideLayout.h"
 #include "WebFetcher.h"
@@ -11,25 +12,11 @@
 #include "media/ShockwaveFlash.h"
 #include "platform/ShowSession.h"
 
-
 namespace {
 
 constexpr int kItemEndIntervalMs = 10;
 // A movie fetched from the web is stored in Temp under this one name.
 constexpr char kWebMovieName[] = "flash-web.swf";
-
-// The file the control loads for an item: beside the program, on disk, or copied out of the
-// archive into Temp (empty when the copy failed). Web items are fetched before they get here.
-std::string resolveMoviePath(const TItemRecord &item)
-{
-    if (item.Offset == locExternal || item.Offset == locWeb)
-        return item.FileName;
-    if (item.Offset == locBesideProgram)
-        return JoinPath(ProgramFolder, item.FileName);
-    // Archive entries keep their name inside Temp; a name that could leave it is refused.
-    return TScreenSaverFile::ExtractEntryToFolder(ArchivePath, TempFolder, item.FileName, item.Offset,
-                                                  item.Size);
-}
 
 } // namespace
 
@@ -87,7 +74,15 @@ void TFormMain::StartFlashItem(const TItemRecord &item)
             flashFetcher_->URL = QString::fromStdString(item.FileName);
             flashFetcher_->GetFile();
         } else {
-            FlashView->SetMovie(QString::fromStdString(resolveMoviePath(item)));
+            // On disk, beside the program, or copied out of the archive into Temp.
+            const std::string file = ResolveMediaPath(item);
+            if (file.empty()) {
+                // Nothing to play (a copy that failed, a name that would leave its folder).
+                TimerPlayer.setInterval(kItemEndIntervalMs);
+                endFlashItem();
+                return;
+            }
+            FlashView->SetMovie(QString::fromStdString(file));
             FlashView->Play();
         }
         TimerPlayer.setInterval(kItemEndIntervalMs);

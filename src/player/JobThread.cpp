@@ -1,10 +1,21 @@
 #include "JobThread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+namespace {
+// Threads whose owner went away while they were still running a job.
+std::atomic<int> abandonedThreads{0};
+} // namespace
+
+bool AbandonedJobsRunning()
+{
+    return abandonedThreads.load() > 0;
+}
 
 struct TJobThread::State {
     struct Entry {
@@ -17,6 +28,7 @@ struct TJobThread::State {
     std::deque<Entry> queue;
     std::shared_ptr<TCancelFlag> running; // the flag of the job being run, if any
     bool quit = false;
+    bool abandoned = false; // the owner left while a job ran
     std::thread thread;
 
     // The thread holds its own reference, so the state outlives an owner that went away.
@@ -40,6 +52,8 @@ struct TJobThread::State {
         // Detached: nothing else joins this thread.
         if (self->thread.joinable() && self->thread.get_id() == std::this_thread::get_id())
             self->thread.detach();
+        if (self->abandoned)
+            --abandonedThreads;
     }
 };
 
@@ -62,6 +76,8 @@ TJobThread::~TJobThread()
         if (state_->running) {
             // Busy: the thread detaches itself when the job returns.
             state_->running->store(true);
+            state_->abandoned = true;
+            ++abandonedThreads;
         } else {
             idle = std::move(state_->thread);
         }

@@ -10,6 +10,11 @@
 // Set by the owner when a job's result is no longer wanted; a job checks it between its stages.
 using TCancelFlag = std::atomic<bool>;
 
+// True while a job whose owner went away is still running somewhere. The program then ends
+// without tearing down the application object, which such a job may still be using (Qt's
+// painter spreads large fills over the application's thread pool).
+bool AbandonedJobsRunning();
+
 class TJobThread {
 public:
     // Runs on the worker thread. It owns what it captured; that is freed on the worker when the

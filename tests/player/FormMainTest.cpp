@@ -1,6 +1,7 @@
 // The show window on the offscreen platform: what it paints, how it steps, when it closes.
 #include "ShowFixture.h"
 #include "player/FormMain.h"
+#include "player/ShowScreen.h"
 #include "player/picshow/PicShow.h"
 #include "media/ImageTestUtil.h"
 
@@ -18,6 +19,12 @@
 #include <sys/stat.h>
 
 namespace {
+
+// The show's screen size for one test; the window's own size does not change it.
+struct ScreenSizeForTest {
+    explicit ScreenSizeForTest(QSize size) { OverrideShowScreenSize(size); }
+    ~ScreenSizeForTest() { OverrideShowScreenSize({}); }
+};
 
 bool near(QRgb a, QColor b, int tolerance = 24)
 {
@@ -294,8 +301,8 @@ TEST_F(FormMainShow, AReducedJpegDecodeIsFittedFromThePicturesNaturalSize)
     package.BackdropColor = 0;
     TItemRecord item = addArchiveImage(JpegOf(Qt::white, 3000, 1999), "");
     package.MediaList.Clear();
+    const ScreenSizeForTest screen({1024, 768});
     auto window = std::make_unique<TFormMain>(package);
-    window->resize(1024, 768);
     window->SetupBackdrop();
     ASSERT_NE(window->ComposeImage(item), -1);
     const QImage picture = window->PicShow->Picture();
@@ -317,8 +324,8 @@ TEST_F(FormMainShow, ACameraPhotoHeldSidewaysIsShownUpright)
     package.BackdropColor = 0;
     TItemRecord item = addArchiveImage(WithExifOrientation(Encode(stored, "JPG"), 6), "");
     package.MediaList.Clear();
+    const ScreenSizeForTest screen({400, 300});
     auto window = std::make_unique<TFormMain>(package);
-    window->resize(400, 300);
     window->SetupBackdrop();
     ASSERT_NE(window->ComposeImage(item), -1);
     const QImage picture = window->PicShow->Picture();
