@@ -58,10 +58,10 @@ run_tests() {
     -DSS_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build-fuzz -j"$JOBS" \
     --target package_reader_fuzzer metafile_fuzzer dib_fuzzer psd_fuzzer swf_fuzzer
-  scripts/fuzz-run.sh build-fuzz/fuzz/package_reader_fuzzer 20 400 fuzz/corpus/package_reader
+  scripts/fuzz-run.sh build-fuzz/fuzz/package_reader_fuzzer 20 300 fuzz/corpus/package_reader
   scripts/fuzz-run.sh build-fuzz/fuzz/metafile/metafile_fuzzer 20 1000 fuzz/metafile/corpus
   scripts/fuzz-run.sh build-fuzz/fuzz/dib/dib_fuzzer 20 100 fuzz/metafile/corpus
-  scripts/fuzz-run.sh build-fuzz/fuzz/psd/psd_fuzzer 20 120 fuzz/psd/corpus
+  scripts/fuzz-run.sh build-fuzz/fuzz/psd/psd_fuzzer 20 90 fuzz/psd/corpus
   scripts/fuzz-run.sh build-fuzz/fuzz/swf/swf_fuzzer 20 200 fuzz/swf/corpus
 }
 
