@@ -28,6 +28,7 @@ install_packages() {
 # npm is installed only when no npm command is there.
 install_ruffle() {
   if ! command -v npm >/dev/null 2>&1; then
+    as_root apt-get update
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm
   fi
   (cd src/media/flash/ruffle && npm ci --ignore-scripts --no-audit --no-fund)
