@@ -37,15 +37,15 @@ const uint32_t kColours[] = {0xC02020, 0x20C020, 0x2040E0, 0xE0C020, 0xC020C0, 0
 
 std::vector<uint8_t> movie(uint32_t background)
 {
-    SwfMovieSpec spec;
-    spec.Width = 320;
-    spec.Height = 240;
-    spec.FrameRate = 24;
-    spec.Frames = 24;
-    spec.StopAtEnd = true;
-    spec.BackgroundRgb = background;
-    spec.Shapes.push_back(SwfShape{0xFFFFFF, 40, 40, 0, 0, 280, 0});
-    return WriteSwf(spec);
+    SwfMovieDesign movie;
+    movie.Width = 320;
+    movie.Height = 240;
+    movie.FrameRate = 24;
+    movie.Frames = 24;
+    movie.StopAtEnd = true;
+    movie.BackgroundRgb = background;
+    movie.Shapes.push_back(SwfShape{0xFFFFFF, 40, 40, 0, 0, 280, 0});
+    return WriteSwf(movie);
 }
 
 std::vector<uint8_t> jpeg(int i)

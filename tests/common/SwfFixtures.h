@@ -16,17 +16,17 @@ struct SwfFixture {
 };
 
 // Stage 320 x 240; the 40 x 40 red square moves from (0, 100) to (280, 100).
-inline SwfMovieSpec SwfSpecOf(const SwfFixture &f)
+inline SwfMovieDesign SwfDesignOf(const SwfFixture &f)
 {
-    SwfMovieSpec spec;
-    spec.Version = f.Version;
-    spec.Frames = f.Frames;
-    spec.FrameRate = f.FrameRate;
-    spec.StopAtEnd = f.StopAtEnd;
-    spec.Compressed = f.Compressed;
-    spec.ActionScript3 = f.ActionScript3;
-    spec.Shapes.push_back(SwfShape{0xFF0000, 40, 40, 0, 100, 280, 100});
-    return spec;
+    SwfMovieDesign movie;
+    movie.Version = f.Version;
+    movie.Frames = f.Frames;
+    movie.FrameRate = f.FrameRate;
+    movie.StopAtEnd = f.StopAtEnd;
+    movie.Compressed = f.Compressed;
+    movie.ActionScript3 = f.ActionScript3;
+    movie.Shapes.push_back(SwfShape{0xFF0000, 40, 40, 0, 100, 280, 100});
+    return movie;
 }
 
-inline std::vector<uint8_t> MovingSquareSwf(const SwfFixture &f) { return WriteSwf(SwfSpecOf(f)); }
+inline std::vector<uint8_t> MovingSquareSwf(const SwfFixture &f) { return WriteSwf(SwfDesignOf(f)); }

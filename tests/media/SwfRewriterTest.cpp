@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SwfRewriter, MovieDeclaringEndlessFramesKeepsItsFewTags)
 {
-    SwfMovieSpec spec = SwfSpecOf({8, 3});
-    spec.DeclaredFrames = 65535;
-    const auto input = WriteSwf(spec);
+    SwfMovieDesign design = SwfDesignOf({8, 3});
+    design.DeclaredFrames = 65535;
+    const auto input = WriteSwf(design);
     SwfMovie movie;
     ASSERT_EQ(RewriteSwf(input.data(), input.size(), movie), SwfError::None);
     EXPECT_EQ(movie.FrameCount, 65535);

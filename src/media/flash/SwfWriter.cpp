@@ -76,47 +76,47 @@ int32_t lerp(int32_t a, int32_t b, int frame, int frames)
 
 } // namespace
 
-std::vector<uint8_t> WriteSwf(const SwfMovieSpec &spec)
+std::vector<uint8_t> WriteSwf(const SwfMovieDesign &movie)
 {
     swf::Writer body;
-    swf::Rect(body, 0, spec.Width * kTwips, 0, spec.Height * kTwips);
+    swf::Rect(body, 0, movie.Width * kTwips, 0, movie.Height * kTwips);
     body.u8(0);
-    body.u8(spec.FrameRate);
-    body.u16(uint16_t(spec.DeclaredFrames >= 0 ? spec.DeclaredFrames : spec.Frames));
-    if (spec.Version >= 8)
+    body.u8(movie.FrameRate);
+    body.u16(uint16_t(movie.DeclaredFrames >= 0 ? movie.DeclaredFrames : movie.Frames));
+    if (movie.Version >= 8)
         body.tag(swf::TagFileAttributes,
-                 {uint8_t(spec.ActionScript3 ? swf::kFileAttrActionScript3 : 0), 0, 0, 0});
-    body.tag(swf::TagSetBackgroundColor, {uint8_t(spec.BackgroundRgb >> 16),
-                                          uint8_t(spec.BackgroundRgb >> 8),
-                                          uint8_t(spec.BackgroundRgb)});
-    for (size_t i = 0; i < spec.Shapes.size(); ++i)
-        body.tag(swf::TagDefineShape, defineShape(uint16_t(i + 1), spec.Shapes[i]));
-    for (int f = 0; f < spec.Frames; ++f) {
-        for (size_t i = 0; i < spec.Shapes.size(); ++i) {
-            const SwfShape &s = spec.Shapes[i];
+                 {uint8_t(movie.ActionScript3 ? swf::kFileAttrActionScript3 : 0), 0, 0, 0});
+    body.tag(swf::TagSetBackgroundColor, {uint8_t(movie.BackgroundRgb >> 16),
+                                          uint8_t(movie.BackgroundRgb >> 8),
+                                          uint8_t(movie.BackgroundRgb)});
+    for (size_t i = 0; i < movie.Shapes.size(); ++i)
+        body.tag(swf::TagDefineShape, defineShape(uint16_t(i + 1), movie.Shapes[i]));
+    for (int f = 0; f < movie.Frames; ++f) {
+        for (size_t i = 0; i < movie.Shapes.size(); ++i) {
+            const SwfShape &s = movie.Shapes[i];
             body.tag(swf::TagPlaceObject2,
                      placeObject(uint16_t(i + 1), uint16_t(i + 1), f == 0,
-                                 lerp(s.FromX, s.ToX, f, spec.Frames) * kTwips,
-                                 lerp(s.FromY, s.ToY, f, spec.Frames) * kTwips));
+                                 lerp(s.FromX, s.ToX, f, movie.Frames) * kTwips,
+                                 lerp(s.FromY, s.ToY, f, movie.Frames) * kTwips));
         }
-        if (f == 0 && !spec.FirstFrameActions.empty()) {
-            std::vector<uint8_t> actions = spec.FirstFrameActions;
+        if (f == 0 && !movie.FirstFrameActions.empty()) {
+            std::vector<uint8_t> actions = movie.FirstFrameActions;
             actions.push_back(swf::ActionEnd);
             body.tag(swf::TagDoAction, actions);
         }
-        if (spec.StopAtEnd && f == spec.Frames - 1)
+        if (movie.StopAtEnd && f == movie.Frames - 1)
             body.tag(swf::TagDoAction, {swf::ActionStop, swf::ActionEnd});
         body.tag(swf::TagShowFrame, {});
     }
     body.tag(swf::TagEnd, {});
 
     swf::Writer out;
-    out.u8(spec.Compressed ? 'C' : 'F');
+    out.u8(movie.Compressed ? 'C' : 'F');
     out.u8('W');
     out.u8('S');
-    out.u8(spec.Version);
+    out.u8(movie.Version);
     out.u32(uint32_t(8 + body.bytes.size()));
-    if (!spec.Compressed) {
+    if (!movie.Compressed) {
         out.append(body.bytes);
         return out.bytes;
     }

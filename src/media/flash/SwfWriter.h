@@ -12,7 +12,7 @@ struct SwfShape {
     int32_t ToX = 0, ToY = 0;      // top-left in the last frame, pixels
 };
 
-struct SwfMovieSpec {
+struct SwfMovieDesign {
     uint8_t Version = 8;
     int32_t Width = 320, Height = 240; // stage, pixels
     uint8_t FrameRate = 12;            // frames per second
@@ -29,4 +29,4 @@ struct SwfMovieSpec {
     std::vector<uint8_t> FirstFrameActions;
 };
 
-std::vector<uint8_t> WriteSwf(const SwfMovieSpec &spec);
+std::vector<uint8_t> WriteSwf(const SwfMovieDesign &movie);

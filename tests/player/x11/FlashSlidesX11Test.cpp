@@ -120,9 +120,9 @@ TEST_F(FlashSlidesOnX11, EveryMovieEndsAndTheShowGoesOn)
     }
     // 2: looping, version 8, from the web, trying to reach another server.
     {
-        SwfMovieSpec spec = SwfSpecOf({8, 24, false, false, false, 12});
-        spec.FirstFrameActions = reachOutActions(leakServer.url("/leak").toStdString());
-        const auto swf = WriteSwf(spec);
+        SwfMovieDesign movie = SwfDesignOf({8, 24, false, false, false, 12});
+        movie.FirstFrameActions = reachOutActions(leakServer.url("/leak").toStdString());
+        const auto swf = WriteSwf(movie);
         movieServer.body = QByteArray(reinterpret_cast<const char *>(swf.data()), qsizetype(swf.size()));
         addFlash(locWeb, movieServer.url("/movie.swf").toStdString());
     }
