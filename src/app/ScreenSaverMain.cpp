@@ -6,7 +6,7 @@
 #include "media/ControlProbe.h"
 #include "platform/FileSystem.h"
 #include "platform/Application.h"
-#include "platform/DaemonWindow.h"
+#include "platform/ForeignWindow.h"
 #include "platform/SingleInstance.h"
 #include "player/JobThread.h"
 #include "preview/PlayFileRules.h"
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
             std::error_code ignored;
             if (daemon.What != DaemonWindowChoice::NotADaemon) {
                 DaemonWindowId = daemon.What == DaemonWindowChoice::RootWindow ? RootWindowId() : daemon.Id;
-                if (!IsDaemonWindow(DaemonWindowId)) {
+                if (!IsInputOutputWindow(DaemonWindowId)) {
                     std::fputs("ScreenSaver: no such window to draw into\n", stderr);
                     package->Close();
                     return 1;

@@ -1,7 +1,7 @@
 #pragma once
-// The window that a screensaver daemon hands its display program, named by its X11 id: checking
-// it, measuring it, placing the show inside it and noticing when it is destroyed. Every call goes
-// over Qt's own X connection; without one (another Qt platform) no id counts as a window.
+// The window that a screensaver daemon hands its display program, named by its X11 id: placing
+// the show inside it and noticing when it is destroyed. Checking and measuring such a window are
+// the foreign-window calls of ForeignWindow.h.
 #include <QObject>
 #include <QSize>
 #include <QTimer>
@@ -10,12 +10,6 @@
 
 class QWidget;
 
-// The root window of Qt's X screen; 0 without an X connection.
-uint64_t RootWindowId();
-// True for an existing InputOutput window (the root window included), mapped or not.
-bool IsDaemonWindow(uint64_t id);
-// The window's size in device pixels; empty when it cannot be read (gone).
-QSize DaemonWindowSize(uint64_t id);
 
 // Puts window over the whole of the daemon's window, logicalSize being that window's size in
 // window's logical pixels. Input passes through to the daemon's window and window never takes

@@ -71,6 +71,28 @@ private:
 
 } // namespace
 
+uint64_t RootWindowId()
+{
+    xcb_connection_t *c = qtConnection();
+    if (!c)
+        return 0;
+    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return it.rem ? it.data->root : 0;
+}
+
+bool IsInputOutputWindow(uint64_t id)
+{
+    xcb_connection_t *c = qtConnection();
+    if (!c || !fitsWindowId(id))
+        return false;
+    xcb_get_window_attributes_reply_t *attrs = attributesOf(c, id);
+    if (!attrs)
+        return false;
+    const bool inputOutput = attrs->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+    std::free(attrs);
+    return inputOutput;
+}
+
 bool IsUsableParentWindow(uint64_t id)
 {
     xcb_connection_t *c = qtConnection();

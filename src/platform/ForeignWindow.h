@@ -12,6 +12,10 @@ class QWindow;
 
 enum class ForeignWindowState { Viewable, Hidden, Gone };
 
+// The root window of Qt's X screen; 0 without an X connection.
+uint64_t RootWindowId();
+// True for an existing InputOutput window (the root window included), mapped or not.
+bool IsInputOutputWindow(uint64_t id);
 // True for an existing InputOutput window that is mapped (viewable or under an unmapped
 // ancestor) and is not a root window. Ids beyond 32 bits are refused, never truncated.
 bool IsUsableParentWindow(uint64_t id);

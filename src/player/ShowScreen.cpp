@@ -1,7 +1,7 @@
 #include "ShowScreen.h"
 
 #include "app/StartUp.h"
-#include "platform/DaemonWindow.h"
+#include "platform/ForeignWindow.h"
 #include "platform/ShowSession.h"
 
 #include <cmath>
@@ -23,7 +23,7 @@ QSize ShowScreenSize()
         // Measured once: the backdrop is painted once at this size, and a window destroyed
         // meanwhile (the show is about to end) must not change it.
         static const QSize size = [] {
-            const QSize measured = DaemonWindowSize(DaemonWindowId);
+            const QSize measured = ForeignWindowSize(DaemonWindowId);
             return measured.isEmpty() ? QSize(1, 1) : measured;
         }();
         return size;
