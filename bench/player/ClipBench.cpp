@@ -11,7 +11,7 @@
 #include "player/MediaRules.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
@@ -98,9 +98,16 @@ ShowRun playInShow(const std::string &clip)
             run.dropped = window.VideoView->Engine()->DroppedFrames();
     });
     dropReader.start(500);
-    QDeadlineTimer deadline(120000);
-    while (!ended && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    // A real event loop: a polling loop would spin the UI thread and count as the show's CPU.
+    QEventLoop loop;
+    QObject::connect(window.VideoView, &TWindowsMediaPlayer::OnPlayStateChange, &loop,
+                     [&](int32_t o, int32_t n) {
+                         if (PlaybackStopped(o, n))
+                             loop.quit();
+                     });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    if (!ended)
+        loop.exec();
     run.cpu = selfCpu() - cpuAtStart;
     run.wall = double(sinceStart.elapsed()) / 1000.0;
     run.firstFrameMs = paint.at;

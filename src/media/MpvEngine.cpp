@@ -53,9 +53,11 @@ const char *const kCommonOptions[][2] = {
     {"ao", "pipewire,pulse,alsa,null"},
     // The render call must not wait for the frame's display time on the UI thread.
     {"video-timing-offset", "0"},
-    // Software conversion through swscale: the zimg path took about 7 ms a 1080p frame on the
-    // UI thread, swscale about 1 ms.
+    // The frame's conversion to RGB runs inside the render call on the UI thread. swscale's fast
+    // path converts a 1080p frame in about 1 ms; its exact path (full chroma interpolation, no
+    // SIMD) took about 30 ms, and zimg cost twice the CPU of the fast path.
     {"sws-allow-zimg", "no"},
+    {"sws-fast", "yes"},
 };
 
 mpv_handle *createCore(MpvEngine::Role role)
