@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -80,6 +81,9 @@ double ThreadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// The longest a frame may take at 25 frames a second, less the time to put it on screen.
+constexpr double kFrameBudgetMs = 33;
+
 // All styles, every frame of a run timed on its own, in wall time and in this thread's CPU
 // time: median and worst frame over all styles, the slowest style's mean, and the worst set-up
 // (what a style precomputes once per run, before its first frame).
@@ -92,6 +96,7 @@ void BM_TransitionSummary(benchmark::State &state)
     std::vector<double> wall, cpu, styleMeans;
     double worstSetup = 0, worstSetupCpu = 0;
     int worstSetupStyle = 0, slowestStyle = 0, worstFrameStyle = 0;
+    std::string overBudget; // styles with a frame slower than the budget, and where
     double worstFrame = 0;
     // Steady state, as in a running show: the frame buffer has been written before and the
     // allocator has served a rank map once.
@@ -108,7 +113,8 @@ void BM_TransitionSummary(benchmark::State &state)
                 worstSetupCpu = setupCpu;
                 worstSetupStyle = style;
             }
-            double sum = 0;
+            double sum = 0, styleWorst = 0;
+            int styleWorstK = 0;
             for (int k = 1; k <= 24; ++k) {
                 const auto t0 = std::chrono::steady_clock::now();
                 const double c1 = ThreadCpuMs();
@@ -118,10 +124,18 @@ void BM_TransitionSummary(benchmark::State &state)
                     worstFrame = cpu.back();
                     worstFrameStyle = style;
                 }
+                if (cpu.back() > styleWorst) {
+                    styleWorst = cpu.back();
+                    styleWorstK = k;
+                }
                 wall.push_back(Ms(std::chrono::steady_clock::now() - t0));
                 benchmark::DoNotOptimize(out.constBits());
                 sum += cpu.back();
             }
+            if (styleWorst > kFrameBudgetMs)
+                overBudget += " " + std::to_string(style) + " (" +
+                              std::to_string(int(std::lround(styleWorst))) + " ms at " +
+                              std::to_string(styleWorstK * 4) + "%)";
             styleMeans.push_back(sum / 24);
             if (styleMeans.back() >= *std::max_element(styleMeans.begin(), styleMeans.end()))
                 slowestStyle = style;
@@ -139,7 +153,9 @@ void BM_TransitionSummary(benchmark::State &state)
     state.counters["worst_setup_wall_ms"] = worstSetup;
     state.SetLabel("slowest style " + std::to_string(slowestStyle) + ", worst frame style " +
                    std::to_string(worstFrameStyle) + ", slowest set-up style " +
-                   std::to_string(worstSetupStyle));
+                   std::to_string(worstSetupStyle) + "; frames over " +
+                   std::to_string(int(kFrameBudgetMs)) + " ms:" +
+                   (overBudget.empty() ? std::string(" none") : overBudget));
 }
 BENCHMARK(BM_TransitionSummary)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->Iterations(1);
 

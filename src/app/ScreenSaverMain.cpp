@@ -61,6 +61,7 @@ std::unique_ptr<QWidget> createModeWindow(TMulitFile &package, const std::vector
 
 int main(int argc, char **argv)
 {
+    ReturnLargeBlocksToSystem();
     // Taken before anything can change the current folder, against which a relative start
     // path is made absolute.
     const std::string startedAs = StartedProgramFile(argc > 0 ? argv[0] : nullptr);

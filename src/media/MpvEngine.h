@@ -1,12 +1,12 @@
 #pragma once
-// Our one playback engine on libmpv, the only file that includes libmpv. It plays one file at a
-// time, paused or playing, reports what happens to that file as EngineEvents and, for pictures,
-// renders frames in software for a plain widget to paint.
+// Our one playback engine: plays one file at a time, paused or playing, reports what happens to
+// that file as EngineEvents and, for pictures, renders frames in software for a plain widget to
+// paint. The work is done by the back end on libmpv (PlaybackBackend.h), loaded the first time
+// an engine is made; without it every file fails as a missing one does.
 //
 // Threads: everything here is called on the UI thread, and Event and FrameReady arrive on it.
-// libmpv calls two functions from its own threads (wakeup and render update); they only post a
-// queued call to the UI thread. Events of a file that was replaced or stopped are dropped, so an
-// Event always concerns the file of the latest Load.
+// Events of a file that was replaced or stopped are dropped, so an Event always concerns the
+// file of the latest Load.
 #include "ControlStates.h"
 #include "EngineEvent.h"
 
@@ -15,8 +15,9 @@
 #include <QSize>
 #include <QString>
 
-#include <atomic>
 #include <memory>
+
+class PlaybackBackend;
 
 class MpvEngine : public QObject {
     Q_OBJECT
@@ -29,10 +30,11 @@ public:
     explicit MpvEngine(Role role, QObject *parent = nullptr);
     ~MpvEngine() override; // stops playback; no thread, file or callback outlives it
 
-    // Whether libmpv loads and initialises on this machine. Cheap; needs no window.
+    // Whether the back end loads and libmpv initialises on this machine. Needs no window; asked
+    // in a child process, so that nothing of libmpv stays in this one.
     static bool CanCreate();
 
-    bool IsValid() const { return handle_ != nullptr; }
+    bool IsValid() const { return backend_ != nullptr; }
 
     // Plays address (see ClassifyAddress) from its start, replacing any file; a refused address
     // reports Started and Ended(Failed) as a missing file does.
@@ -64,24 +66,10 @@ signals:
     void FrameReady();
 
 private:
-    void drainEvents();
-    void handleEvent(void *event);
-    void emitEvent(EngineEvent event);
     void failLater(const std::string &why);
 
-    void *handle_ = nullptr; // mpv_handle
-    void *render_ = nullptr; // mpv_render_context
-    Role role_;
-    uint64_t generation_ = 0;     // grows with every Load and Stop
-    int64_t liveEntry_ = -1;      // playlist entry of the latest Load, once known
-    int64_t currentEntry_ = -1;   // entry of the latest START_FILE
-    bool loadedSent_ = false;
-    double duration_ = 0;
-    int32_t pendingWidth_ = 0;
-    int32_t pendingHeight_ = 0;
-    bool sizeSent_ = false;
-    std::atomic<bool> wakeupPosted_{false};
-    std::atomic<bool> framePosted_{false};
+    std::unique_ptr<PlaybackBackend> backend_;
+    uint64_t generation_ = 0; // grows with every Load and Stop
     std::unique_ptr<uint8_t[], void (*)(void *)> frameMemory_{nullptr, nullptr};
     size_t frameCapacity_ = 0;
 };

@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and installs a screensaver with the installed ssptool:
-# the programs are in bin/, the Flash back end under share/, and the screensaver's link points
+# the programs are in bin/, the Flash and playback back ends under share/, and the screensaver's link points
 # at the installed player.
 # -DBUILD=<build folder> -DWORK=<scratch folder> -DRUFFLE=<Ruffle's folder in the sources>
 file(REMOVE_RECURSE ${WORK})
@@ -13,7 +13,7 @@ foreach(program ScreenSaver ssptool)
     message(FATAL_ERROR "bin/${program} was not installed")
   endif()
 endforeach()
-set(runtime share/screensaver/flash/libssflashengine.so)
+set(runtime share/screensaver/flash/libssflashengine.so share/screensaver/media/libssmpvengine.so)
 if(EXISTS ${RUFFLE}/ruffle.js) # brought in by the set-up script's npm ci
   list(APPEND runtime share/screensaver/flash/ruffle/ruffle.js)
 endif()

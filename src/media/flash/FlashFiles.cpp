@@ -1,6 +1,6 @@
 #include "FlashFiles.h"
 
-#include "app/StartUp.h"
+#include "media/ModuleFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,49 +8,24 @@
 
 namespace {
 
-// Beside the real program (links resolved): an installed layout keeps the back end in "flash".
-QString besideProgram(const QString &name)
-{
-    if (ProgramFile.empty())
-        return {};
-    const QFileInfo program(QString::fromStdString(ProgramFile));
-    return QDir(QFileInfo(program.canonicalFilePath()).absolutePath()).filePath("flash/" + name);
-}
-
-// Where cmake --install puts the back end: share/screensaver/flash of the program's prefix.
-QString installedShare(const QString &name)
-{
-    if (ProgramFile.empty())
-        return {};
-    const QFileInfo program(QString::fromStdString(ProgramFile));
-    return QDir(QFileInfo(program.canonicalFilePath()).absolutePath())
-        .filePath("../share/screensaver/flash/" + name);
-}
-
 bool hasRuffle(const QString &folder)
 {
-    return !folder.isEmpty() && QFileInfo(QDir(folder).filePath("ruffle.js")).isFile();
+    return QFileInfo(QDir(folder).filePath("ruffle.js")).isFile();
 }
 
 } // namespace
 
 QString FlashEngineModulePath()
 {
-    for (const QString &path : {besideProgram("libssflashengine.so"),
-                                installedShare("libssflashengine.so"),
-                                QStringLiteral(SS_FLASH_ENGINE_MODULE)})
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            return path;
-    return {};
+    return FindBackendFile("flash", "libssflashengine.so", QStringLiteral(SS_FLASH_ENGINE_MODULE),
+                           IsFile);
 }
 
 QString RuffleFolder()
 {
-    for (const QString &folder : {besideProgram("ruffle"), installedShare("ruffle"),
-                                  QStringLiteral(SS_RUFFLE_FOLDER)})
-        if (hasRuffle(folder))
-            return QFileInfo(folder).canonicalFilePath();
-    return {};
+    const QString folder =
+        FindBackendFile("flash", "ruffle", QStringLiteral(SS_RUFFLE_FOLDER), hasRuffle);
+    return folder.isEmpty() ? folder : QFileInfo(folder).canonicalFilePath();
 }
 
 bool FlashBackendPresent()

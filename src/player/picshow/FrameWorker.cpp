@@ -42,7 +42,7 @@ void TFrameWorker::Request(uint64_t run, double t)
 void TFrameWorker::Cancel()
 {
     std::shared_ptr<Job> dropped;
-    QImage ready, spare;
+    QImage ready;
     {
         std::lock_guard lock(mutex_);
         dropped = std::move(job_);
@@ -50,7 +50,6 @@ void TFrameWorker::Cancel()
         hasReady_ = false;
         // Between transitions the frame buffers are not kept: at 3840 x 2160 each is 33 MB.
         ready = std::move(ready_);
-        spare = std::move(spare_);
     }
     // `dropped` may be the last owner; its transition and the buffers are freed here, outside
     // the lock.
@@ -58,13 +57,17 @@ void TFrameWorker::Cancel()
 
 bool TFrameWorker::TakeFrame(uint64_t run, QImage *display, double *t)
 {
-    std::lock_guard lock(mutex_);
-    if (!hasReady_ || readyRun_ != run)
-        return false;
-    std::swap(*display, ready_);
-    hasReady_ = false;
-    if (t)
-        *t = readyT_;
+    {
+        std::lock_guard lock(mutex_);
+        if (!hasReady_ || readyRun_ != run)
+            return false;
+        std::swap(*display, ready_);
+        hasReady_ = false;
+        if (t)
+            *t = readyT_;
+    }
+    // The buffer given back lets a worker waiting for one go on.
+    wake_.notify_one();
     return true;
 }
 
@@ -72,16 +75,18 @@ void TFrameWorker::Run()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return quit_ || (job_ && pending_); });
+        // A frame is computed only into a free buffer: while a finished frame waits for the view,
+        // the next one waits too, rather than taking a third buffer (33 MB at 3840 x 2160). The
+        // waiting frame is shown at the view's next tick, which then asks for a newer one.
+        wake_.wait(lock, [this] { return quit_ || (job_ && pending_ && !hasReady_); });
         if (quit_)
             return;
         std::shared_ptr<Job> job = job_;
         const double t = requestT_;
         pending_ = false;
-        // The buffer to compute into: the spare one, or the one the view gave back.
-        QImage buffer = std::move(spare_);
-        if (buffer.isNull() && !hasReady_)
-            buffer = std::move(ready_);
+        // The buffer to compute into: the one the view gave back (null before the run's first
+        // two frames).
+        QImage buffer = std::move(ready_);
         lock.unlock();
 
         // Worker-owned from here: job->transition and buffer.
@@ -100,10 +105,8 @@ void TFrameWorker::Run()
 
         lock.lock();
         if (job_ == job && !buffer.isNull()) {
-            // Publish: the finished frame goes to the ready slot. A frame still waiting there
-            // (not taken in time) is dropped rather than kept as a third buffer: at 3840 x 2160
-            // each is 33 MB, and the view gives its old frame back for reuse when it takes
-            // this one.
+            // Publish: the finished frame goes to the ready slot, which is empty; the view gives
+            // its old frame back for reuse when it takes this one.
             std::swap(ready_, buffer);
             hasReady_ = true;
             readyRun_ = job->run;

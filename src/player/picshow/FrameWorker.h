@@ -53,10 +53,9 @@ private:
     std::shared_ptr<Job> job_;
     bool pending_ = false;
     double requestT_ = 0;
-    QImage ready_;          // a finished frame, or a spare buffer when !hasReady_
+    QImage ready_;          // a finished frame, or the buffer given back when !hasReady_
     bool hasReady_ = false;
     uint64_t readyRun_ = 0;
     double readyT_ = 0;
-    QImage spare_;          // the worker's next buffer while it is idle
     std::thread thread_;    // last: started after everything above exists
 };

@@ -47,37 +47,34 @@ private:
             edges_.push_back(x);
         edges_.push_back(w);
         const size_t nb = edges_.size() - 1;
-        sumFrom_.resize(nb * 4);
-        sumTo_.resize(nb * 4);
-        colour_.resize(nb);
+        colourFrom_.resize(nb);
+        colourTo_.resize(nb);
         for (int y0 = 0; y0 < h;) {
             const int y1 = std::min(h, y0 == 0 && oy != 0 ? oy : y0 + block);
-            std::fill(sumFrom_.begin(), sumFrom_.end(), 0);
-            std::fill(sumTo_.begin(), sumTo_.end(), 0);
             if (mix < 256)
-                SumBlockRow(f.from, w, y0, y1, sumFrom_);
+                AverageBlocks(f.from, w, y0, y1, block, colourFrom_.data());
             if (mix > 0)
-                SumBlockRow(f.to, w, y0, y1, sumTo_);
-            for (size_t b = 0; b < nb; ++b) {
-                const uint64_t n = uint64_t(edges_[b + 1] - edges_[b]) * uint64_t(y1 - y0);
-                const uint32_t a = Average(&sumFrom_[b * 4], n);
-                const uint32_t c = Average(&sumTo_[b * 4], n);
-                colour_[b] = pixelops::Lerp(a, c, mix);
-            }
+                AverageBlocks(f.to, w, y0, y1, block, colourTo_.data());
             uint32_t *first = f.out + size_t(y0) * w;
-            for (size_t b = 0; b < nb; ++b)
-                std::fill(first + edges_[b], first + edges_[b + 1], colour_[b]);
+            for (size_t b = 0; b < nb; ++b) {
+                const uint32_t colour = mix == 0     ? colourFrom_[b]
+                                        : mix == 256 ? colourTo_[b]
+                                                     : pixelops::Lerp(colourFrom_[b], colourTo_[b], mix);
+                for (int x = edges_[b]; x < edges_[b + 1]; ++x)
+                    first[x] = colour;
+            }
             for (int y = y0 + 1; y < y1; ++y)
                 std::memcpy(f.out + size_t(y) * w, first, size_t(w) * 4);
             y0 = y1;
         }
     }
 
-    // The channel sums of every block in rows y0..y1: the rows are first added up per column,
+    // The average colour of every block in rows y0..y1. The rows are first added up per column,
     // two channels per 32-bit word (bytes 0 and 2, then 1 and 3; a block is at most 256 rows
     // high, so the 16-bit halves cannot overflow), in loops the compiler vectorises; then each
-    // block adds up its columns once.
-    void SumBlockRow(const uint32_t *picture, int w, int y0, int y1, std::vector<uint64_t> &sum)
+    // block adds up its columns once. With blocks of two or three pixels there are millions of
+    // blocks in a 3840 x 2160 frame, so the per-block work is kept to a few integer operations.
+    void AverageBlocks(const uint32_t *picture, int w, int y0, int y1, int block, uint32_t *colours)
     {
         columnRB_.assign(size_t(w), 0);
         columnAG_.assign(size_t(w), 0);
@@ -91,19 +88,21 @@ private:
             }
         }
         const int rows = y1 - y0;
+        // Every block but the two at the row's ends has the same number of pixels.
+        const uint32_t full = uint32_t(block * rows);
+        const TDivider fullDivider(full);
         for (size_t b = 0; b + 1 < edges_.size(); ++b) {
             const int x0 = edges_[b], x1 = edges_[b + 1];
-            if ((x1 - x0) * rows <= 257) {
+            const uint32_t n = uint32_t((x1 - x0) * rows);
+            if (n <= 257) {
                 // Few enough pixels for the 16-bit halves: add the packed words as they are.
                 uint32_t prb = 0, pag = 0;
                 for (int x = x0; x < x1; ++x) {
                     prb += rb[x];
                     pag += ag[x];
                 }
-                sum[b * 4] += prb & 0xFFFFu;
-                sum[b * 4 + 1] += pag & 0xFFFFu;
-                sum[b * 4 + 2] += prb >> 16;
-                sum[b * 4 + 3] += pag >> 16;
+                const TDivider divider = n == full ? fullDivider : TDivider(n);
+                colours[b] = divider.Average(prb & 0xFFFFu, pag & 0xFFFFu, prb >> 16, pag >> 16);
                 continue;
             }
             uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
@@ -113,30 +112,41 @@ private:
                 s2 += rb[x] >> 16;
                 s3 += ag[x] >> 16;
             }
-            sum[b * 4] += s0;
-            sum[b * 4 + 1] += s1;
-            sum[b * 4 + 2] += s2;
-            sum[b * 4 + 3] += s3;
+            colours[b] = (n == full ? fullDivider : TDivider(n)).Average(s0, s1, s2, s3);
         }
     }
 
-    static uint32_t Average(const uint64_t *s, uint64_t n)
-    {
-        if (n == 0)
-            return 0xFF000000u;
-        // One reciprocal instead of four divisions: with blocks of a few pixels there are
-        // millions of blocks per frame at 3840 x 2160.
-        const double inverse = 1.0 / double(n);
-        const auto avg = [&](int i) {
-            return std::min<uint32_t>(255, uint32_t(double(s[i]) * inverse + 0.5));
-        };
-        return avg(0) | (avg(1) << 8) | (avg(2) << 16) | (avg(3) << 24);
-    }
+    // Rounded division of channel sums by a pixel count n, through one multiplication: with
+    // m = ceil(2^32 / n), (x * m) >> 32 is x / n rounded down for every x up to 2^32 / n, and a
+    // sum of n channel values is at most 255 n. Larger counts, of a few big blocks, divide.
+    class TDivider {
+    public:
+        explicit TDivider(uint32_t n)
+            : n_(n), multiplier_(n == 0 || n > kMaxCount ? 0 : ((uint64_t(1) << 32) + n - 1) / n)
+        {
+        }
+        uint32_t Average(uint64_t s0, uint64_t s1, uint64_t s2, uint64_t s3) const
+        {
+            if (n_ == 0)
+                return 0xFF000000u;
+            return Channel(s0) | (Channel(s1) << 8) | (Channel(s2) << 16) | (Channel(s3) << 24);
+        }
+
+    private:
+        // x < 256.5 n, and the rounding error x n / 2^32 must stay below 1 / n.
+        static constexpr uint32_t kMaxCount = 4096;
+        uint32_t Channel(uint64_t sum) const
+        {
+            const uint64_t x = sum + n_ / 2;
+            return uint32_t(multiplier_ ? (x * multiplier_) >> 32 : x / n_);
+        }
+        uint64_t n_;
+        uint64_t multiplier_;
+    };
 
     int maxBlock_;
     std::vector<int> edges_;
-    std::vector<uint64_t> sumFrom_, sumTo_;
-    std::vector<uint32_t> colour_;
+    std::vector<uint32_t> colourFrom_, colourTo_;
     std::vector<uint32_t> columnRB_, columnAG_;
 };
 

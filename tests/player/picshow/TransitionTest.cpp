@@ -208,6 +208,68 @@ TEST(Transitions, FadeThroughBlackIsBlackHalfway)
     EXPECT_EQ(w.pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// Mosaic blocks take the exact rounded average of the pixels they cover, for small blocks (millions
+// in a large frame), the largest ones, and the cut blocks at the edges of odd frame sizes.
+struct MosaicCase {
+    const char *name;
+    int style;
+    double t;
+    int block; // the block size at t
+    QSize size;
+    int low;   // channel values are drawn from low..255: high values fill the sums most
+};
+
+class MosaicBlocks : public ::testing::TestWithParam<MosaicCase> {};
+
+TEST_P(MosaicBlocks, EachBlockIsTheRoundedAverageOfItsPixels)
+{
+    const MosaicCase &c = GetParam();
+    QImage picture(c.size, QImage::Format_RGB32);
+    std::srand(7);
+    for (int y = 0; y < c.size.height(); ++y)
+        for (int x = 0; x < c.size.width(); ++x) {
+            const auto channel = [&] { return c.low + std::rand() % (256 - c.low); };
+            picture.setPixel(x, y, qRgb(channel(), channel(), channel()));
+        }
+    // The same picture at both ends: every mix of the two averages is the average itself.
+    const QImage f = RenderTransitionFrame(c.style, picture, picture, c.t);
+    const int w = c.size.width(), h = c.size.height(), b = c.block;
+    std::vector<int> xs{0}, ys{0};
+    for (int x = (w % b) / 2 == 0 ? b : (w % b) / 2; x < w; x += b)
+        xs.push_back(x);
+    for (int y = (h % b) / 2 == 0 ? b : (h % b) / 2; y < h; y += b)
+        ys.push_back(y);
+    xs.push_back(w);
+    ys.push_back(h);
+    for (size_t j = 0; j + 1 < ys.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            long sum[3] = {0, 0, 0};
+            for (int y = ys[j]; y < ys[j + 1]; ++y)
+                for (int x = xs[i]; x < xs[i + 1]; ++x) {
+                    const QRgb p = picture.pixel(x, y);
+                    sum[0] += qRed(p);
+                    sum[1] += qGreen(p);
+                    sum[2] += qBlue(p);
+                }
+            const long n = long(xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+            const QRgb want = qRgb(int((sum[0] * 2 + n) / (2 * n)), int((sum[1] * 2 + n) / (2 * n)),
+                                   int((sum[2] * 2 + n) / (2 * n)));
+            for (int y = ys[j]; y < ys[j + 1]; ++y)
+                for (int x = xs[i]; x < xs[i + 1]; ++x)
+                    ASSERT_EQ(f.pixel(x, y), want) << "block at " << xs[i] << "," << ys[j];
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MosaicBlocks,
+    ::testing::Values(MosaicCase{"SmallBlocksOfThree", 123, 0.2, 3, {200, 150}, 0},
+                      MosaicCase{"SmallBlocksOddFrame", 123, 0.3, 6, {97, 61}, 0},
+                      MosaicCase{"SmallBlocksBright", 123, 0.5, 16, {101, 67}, 200},
+                      MosaicCase{"MediumBlocksOddFrame", 124, 0.5, 32, {131, 77}, 0},
+                      MosaicCase{"LargestBlocksBright", 125, 0.5, 64, {200, 150}, 230},
+                      MosaicCase{"LargeBlocksOfFiftyTwo", 125, 0.45, 52, {173, 109}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Reveals and blends only ever move a pixel towards the new picture.
 class RevealStyles : public ::testing::TestWithParam<int> {};
 
