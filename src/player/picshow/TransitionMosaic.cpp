@@ -34,6 +34,36 @@ public:
     }
 
 private:
+    // Rounded division of channel sums by a pixel count n, through one multiplication: with
+    // m = ceil(2^32 / n), (x * m) >> 32 is x / n rounded down for every x up to 2^32 / n, and a
+    // sum of n channel values is at most 255 n. Larger counts, of a few big blocks, divide.
+    class TDivider {
+    public:
+        explicit TDivider(uint32_t n)
+            : n_(n), multiplier_(n == 0 || n > kMaxCount ? 0 : ((uint64_t(1) << 32) + n - 1) / n)
+        {
+        }
+        // The multiplier, for counts up to the limit; fits 32 bits for counts from 2.
+        uint32_t Multiplier() const { return uint32_t(multiplier_); }
+        uint32_t Average(uint64_t s0, uint64_t s1, uint64_t s2, uint64_t s3) const
+        {
+            if (n_ == 0)
+                return 0xFF000000u;
+            return Channel(s0) | (Channel(s1) << 8) | (Channel(s2) << 16) | (Channel(s3) << 24);
+        }
+
+    private:
+        // x < 256.5 n, and the rounding error x n / 2^32 must stay below 1 / n.
+        static constexpr uint32_t kMaxCount = 4096;
+        uint32_t Channel(uint64_t sum) const
+        {
+            const uint64_t x = sum + n_ / 2;
+            return uint32_t(multiplier_ ? (x * multiplier_) >> 32 : x / n_);
+        }
+        uint64_t n_;
+        uint64_t multiplier_;
+    };
+
     // Each block gets the average of its pixels, mixed between the two pictures by mix (0..256).
     // The grid is centred so that the cut blocks at the edges are alike on both sides.
     void Pixelate(const TFrameSet &f, int block, uint32_t mix)
@@ -76,10 +106,15 @@ private:
     // blocks in a 3840 x 2160 frame, so the per-block work is kept to a few integer operations.
     void AverageBlocks(const uint32_t *picture, int w, int y0, int y1, int block, uint32_t *colours)
     {
-        columnRB_.assign(size_t(w), 0);
-        columnAG_.assign(size_t(w), 0);
+        columnRB_.resize(size_t(w));
+        columnAG_.resize(size_t(w));
         uint32_t *rb = columnRB_.data(), *ag = columnAG_.data();
-        for (int y = y0; y < y1; ++y) {
+        const uint32_t *top = picture + size_t(y0) * w;
+        for (int x = 0; x < w; ++x) {
+            rb[x] = top[x] & 0x00FF00FFu;
+            ag[x] = (top[x] >> 8) & 0x00FF00FFu;
+        }
+        for (int y = y0 + 1; y < y1; ++y) {
             const uint32_t *row = picture + size_t(y) * w;
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = row[x];
@@ -91,58 +126,59 @@ private:
         // Every block but the two at the row's ends has the same number of pixels.
         const uint32_t full = uint32_t(block * rows);
         const TDivider fullDivider(full);
-        for (size_t b = 0; b + 1 < edges_.size(); ++b) {
-            const int x0 = edges_[b], x1 = edges_[b + 1];
-            const uint32_t n = uint32_t((x1 - x0) * rows);
-            if (n <= 257) {
-                // Few enough pixels for the 16-bit halves: add the packed words as they are.
+        const size_t nb = edges_.size() - 1;
+        size_t b = 0;
+        if (full <= 256 && nb > 2) {
+            // The blocks between the two at the ends: all `block` wide, their packed sums fit.
+            const uint32_t multiplier = fullDivider.Multiplier(), half = full / 2;
+            const auto channel = [&](uint32_t sum) {
+                return uint32_t((uint64_t(sum + half) * multiplier) >> 32);
+            };
+            for (b = 1; b + 1 < nb; ++b) {
+                const int x0 = edges_[b];
                 uint32_t prb = 0, pag = 0;
-                for (int x = x0; x < x1; ++x) {
+                for (int x = x0; x < x0 + block; ++x) {
                     prb += rb[x];
                     pag += ag[x];
                 }
-                const TDivider divider = n == full ? fullDivider : TDivider(n);
-                colours[b] = divider.Average(prb & 0xFFFFu, pag & 0xFFFFu, prb >> 16, pag >> 16);
-                continue;
+                colours[b] = channel(prb & 0xFFFFu) | (channel(pag & 0xFFFFu) << 8) |
+                             (channel(prb >> 16) << 16) | (channel(pag >> 16) << 24);
             }
-            uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-            for (int x = x0; x < x1; ++x) {
-                s0 += rb[x] & 0xFFFFu;
-                s1 += ag[x] & 0xFFFFu;
-                s2 += rb[x] >> 16;
-                s3 += ag[x] >> 16;
-            }
-            colours[b] = (n == full ? fullDivider : TDivider(n)).Average(s0, s1, s2, s3);
+            // What is left: the two end blocks.
+            AverageBlock(rb, ag, 0, rows, full, fullDivider, colours);
+            AverageBlock(rb, ag, nb - 1, rows, full, fullDivider, colours);
+            return;
         }
+        for (; b < nb; ++b)
+            AverageBlock(rb, ag, b, rows, full, fullDivider, colours);
     }
 
-    // Rounded division of channel sums by a pixel count n, through one multiplication: with
-    // m = ceil(2^32 / n), (x * m) >> 32 is x / n rounded down for every x up to 2^32 / n, and a
-    // sum of n channel values is at most 255 n. Larger counts, of a few big blocks, divide.
-    class TDivider {
-    public:
-        explicit TDivider(uint32_t n)
-            : n_(n), multiplier_(n == 0 || n > kMaxCount ? 0 : ((uint64_t(1) << 32) + n - 1) / n)
-        {
+    // The average colour of block b from the column sums.
+    void AverageBlock(const uint32_t *rb, const uint32_t *ag, size_t b, int rows, uint32_t full,
+                      const TDivider &fullDivider, uint32_t *colours) const
+    {
+        const int x0 = edges_[b], x1 = edges_[b + 1];
+        const uint32_t n = uint32_t((x1 - x0) * rows);
+        if (n <= 257) {
+            // Few enough pixels for the 16-bit halves: add the packed words as they are.
+            uint32_t prb = 0, pag = 0;
+            for (int x = x0; x < x1; ++x) {
+                prb += rb[x];
+                pag += ag[x];
+            }
+            const TDivider divider = n == full ? fullDivider : TDivider(n);
+            colours[b] = divider.Average(prb & 0xFFFFu, pag & 0xFFFFu, prb >> 16, pag >> 16);
+            return;
         }
-        uint32_t Average(uint64_t s0, uint64_t s1, uint64_t s2, uint64_t s3) const
-        {
-            if (n_ == 0)
-                return 0xFF000000u;
-            return Channel(s0) | (Channel(s1) << 8) | (Channel(s2) << 16) | (Channel(s3) << 24);
+        uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int x = x0; x < x1; ++x) {
+            s0 += rb[x] & 0xFFFFu;
+            s1 += ag[x] & 0xFFFFu;
+            s2 += rb[x] >> 16;
+            s3 += ag[x] >> 16;
         }
-
-    private:
-        // x < 256.5 n, and the rounding error x n / 2^32 must stay below 1 / n.
-        static constexpr uint32_t kMaxCount = 4096;
-        uint32_t Channel(uint64_t sum) const
-        {
-            const uint64_t x = sum + n_ / 2;
-            return uint32_t(multiplier_ ? (x * multiplier_) >> 32 : x / n_);
-        }
-        uint64_t n_;
-        uint64_t multiplier_;
-    };
+        colours[b] = (n == full ? fullDivider : TDivider(n)).Average(s0, s1, s2, s3);
+    }
 
     int maxBlock_;
     std::vector<int> edges_;
