@@ -156,6 +156,8 @@ private:
     void drainEvents();
     void handleEvent(void *event);
     void emitEvent(const EngineEvent &event);
+    // PictureSize, once per file, when the size is known.
+    void sendPictureSizeOnce();
     void failLater(const std::string &why);
 
     void *handle_ = nullptr; // mpv_handle
@@ -399,6 +401,17 @@ void MpvBackend::drainEvents()
     }
 }
 
+void MpvBackend::sendPictureSizeOnce()
+{
+    if (sizeSent_ || pendingWidth_ <= 0 || pendingHeight_ <= 0)
+        return;
+    sizeSent_ = true;
+    EngineEvent picture = EngineEvent::Of(EngineEvent::PictureSize);
+    picture.width = pendingWidth_;
+    picture.height = pendingHeight_;
+    emitEvent(picture);
+}
+
 void MpvBackend::emitEvent(const EngineEvent &event)
 {
     // A copy: the call may end this back end.
@@ -473,13 +486,8 @@ void MpvBackend::handleEvent(void *raw)
             loadedSent_ = true;
             QPointer<QObject> self(&context_);
             emitEvent(loaded);
-            if (self && pendingWidth_ > 0 && pendingHeight_ > 0 && !sizeSent_) {
-                sizeSent_ = true;
-                EngineEvent picture = EngineEvent::Of(EngineEvent::PictureSize);
-                picture.width = pendingWidth_;
-                picture.height = pendingHeight_;
-                emitEvent(picture);
-            }
+            if (self)
+                sendPictureSizeOnce();
             return;
         }
         case AskWidth:
@@ -487,13 +495,8 @@ void MpvBackend::handleEvent(void *raw)
             return;
         case AskHeight:
             pendingHeight_ = int32_t(std::clamp<int64_t>(value, 0, INT32_MAX));
-            if (loadedSent_ && !sizeSent_ && pendingWidth_ > 0 && pendingHeight_ > 0) {
-                sizeSent_ = true;
-                EngineEvent picture = EngineEvent::Of(EngineEvent::PictureSize);
-                picture.width = pendingWidth_;
-                picture.height = pendingHeight_;
-                emitEvent(picture);
-            }
+            if (loadedSent_)
+                sendPictureSizeOnce();
             return;
         default:
             return;
