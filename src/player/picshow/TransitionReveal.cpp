@@ -132,9 +132,9 @@ template <class Fn> void TReveal::Fill(Fn rankOf)
         uint16_t *row = rank_.data() + size_t(y) * w_;
         const float py = float(y) + 0.5f;
         for (int x = 0; x < w_; ++x) {
-            const float r = rankOf(float(x) + 0.5f, py);
-            const int q = int(r * 65536.0f);
-            row[x] = uint16_t(std::clamp(q, 0, 65535));
+            // Clamped as a float: an integer clamp would keep the loop from vectorising.
+            const float q = std::min(std::max(rankOf(float(x) + 0.5f, py) * 65536.0f, 0.0f), 65535.0f);
+            row[x] = uint16_t(int(q));
         }
     }
 }
@@ -264,10 +264,10 @@ void TReveal::Build(const TTransitionInfo &info)
         const float start = float(a) * float(kPi) / 2;
         const bool ccw = b == 1;
         const float blades = float(std::max<int>(c, 1));
+        // The direction as a factor rather than a branch, so that the loop vectorises.
+        const float direction = ccw ? -1.0f : 1.0f;
         Fill([&](float x, float y) {
-            float th = FastAtan2(x - cx, cy - y) - start; // 0 = up, growing clockwise
-            if (ccw)
-                th = -th;
+            const float th = (FastAtan2(x - cx, cy - y) - start) * direction; // 0 = up
             const float turn = Frac(th / float(2 * kPi));
             return Frac(turn * blades);
         });
@@ -278,19 +278,19 @@ void TReveal::Build(const TTransitionInfo &info)
         // The pivot sits at the centre of an edge; the sweep covers half a turn from one side of
         // that edge to the other, or opens both ways from the middle.
         const bool open = b == 1;
-        Fill([&](float x, float y) {
-            float phi;
-            switch (a) {
-            case 0: phi = FastAtan2(y, cx - x); break;      // top: left, down, right
-            case 1: phi = FastAtan2(H - y, cx - x); break;  // bottom: left, up, right
-            case 2: phi = FastAtan2(x, cy - y); break;      // left: up, right, down
-            default: phi = FastAtan2(W - x, cy - y); break; // right: up, left, down
-            }
-            float r = std::clamp(phi / float(kPi), 0.0f, 1.0f);
-            if (open)
-                r = std::fabs(r - 0.5f) * 2;
-            return r;
-        });
+        // The pivot's edge is chosen outside the loop, so that the loop vectorises.
+        const auto fan = [&](auto angle) {
+            Fill([&](float x, float y) {
+                const float r = std::clamp(angle(x, y) / float(kPi), 0.0f, 1.0f);
+                return open ? std::fabs(r - 0.5f) * 2 : r;
+            });
+        };
+        switch (a) {
+        case 0: fan([&](float x, float y) { return FastAtan2(y, cx - x); }); break;      // top
+        case 1: fan([&](float x, float y) { return FastAtan2(H - y, cx - x); }); break;  // bottom
+        case 2: fan([&](float x, float y) { return FastAtan2(x, cy - y); }); break;      // left
+        default: fan([&](float x, float y) { return FastAtan2(W - x, cy - y); }); break; // right
+        }
         soft_ = uint32_t(65536 * (open ? 0.012 : 0.006));
         break;
     }
