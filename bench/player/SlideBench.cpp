@@ -73,10 +73,16 @@ bool WaitFor(const std::function<bool()> &done, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
+    // The thread sleeps between events, as in a running show: a loop that kept it busy would
+    // make the scheduler treat the user-interface thread as a busy one, and the gaps measured
+    // would be its own waiting for a core. The tick wakes it at least every millisecond.
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(1);
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -269,7 +275,16 @@ void LatencyProbe(QSize screen, int seconds)
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     int steps = 0;
+    // The window's first paint makes the X server set up its 33 MB shared buffer, and the UI
+    // thread waits once for that: gaps are also reported from the end of the first transition.
+    bool sawTransition = false;
+    size_t firstSettledTick = 0;
     QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!firstSettledTick) {
+            sawTransition = sawTransition || window.PicShow->Busy();
+            if (sawTransition && !window.PicShow->Busy())
+                firstSettledTick = gaps.size();
+        }
         gaps.push_back(Ms(last));
         last.start();
         const double cpu = ThreadCpuMs();
@@ -284,13 +299,16 @@ void LatencyProbe(QSize screen, int seconds)
     probe.stop();
     const size_t worst = size_t(std::max_element(gaps.begin(), gaps.end()) - gaps.begin());
     const double worstGap = gaps[worst], cpuInWorstGap = busy[worst];
+    const double worstSettledGap =
+        firstSettledTick ? *std::max_element(gaps.begin() + long(firstSettledTick), gaps.end()) : -1;
     std::sort(gaps.begin(), gaps.end());
     std::sort(busy.begin(), busy.end());
     std::printf("%dx%d show of 24-MP JPEGs for %d s: %d steps; longest probe gap %.1f ms (UI "
                 "thread CPU in it %.1f ms), 99th percentile gap %.1f ms, median gap %.2f ms; "
-                "longest UI-thread CPU between two ticks %.1f ms\n",
+                "longest UI-thread CPU between two ticks %.1f ms; longest gap after the first "
+                "transition %.1f ms\n",
                 screen.width(), screen.height(), seconds, steps, worstGap, cpuInWorstGap,
-                gaps[gaps.size() * 99 / 100], gaps[gaps.size() / 2], busy.back());
+                gaps[gaps.size() * 99 / 100], gaps[gaps.size() / 2], busy.back(), worstSettledGap);
     window.close();
 }
 

@@ -1,5 +1,7 @@
 #include "JobThread.h"
 
+#include "platform/ThreadPriority.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -32,8 +34,10 @@ struct TJobThread::State {
     std::thread thread;
 
     // The thread holds its own reference, so the state outlives an owner that went away.
-    static void Run(std::shared_ptr<State> self)
+    static void Run(std::shared_ptr<State> self, int niceness)
     {
+        if (niceness > 0)
+            LowerThisThreadsPriority(niceness);
         std::unique_lock lock(self->mutex);
         for (;;) {
             self->wake.wait(lock, [&] { return self->quit || !self->queue.empty(); });
@@ -57,10 +61,10 @@ struct TJobThread::State {
     }
 };
 
-TJobThread::TJobThread() : state_(std::make_shared<State>())
+TJobThread::TJobThread(int niceness) : state_(std::make_shared<State>())
 {
     std::lock_guard lock(state_->mutex);
-    state_->thread = std::thread(&State::Run, state_);
+    state_->thread = std::thread(&State::Run, state_, niceness);
 }
 
 TJobThread::~TJobThread()

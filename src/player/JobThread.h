@@ -21,7 +21,8 @@ public:
     // job has run, or on the owner's thread when the job is dropped before it started.
     using Job = std::function<void(const TCancelFlag &cancelled)>;
 
-    TJobThread();
+    // niceness: how many levels below the creating thread's priority the jobs run (0 = same).
+    explicit TJobThread(int niceness = 0);
     // Cancels everything; joins the thread only when it is idle, else detaches it.
     ~TJobThread();
     TJobThread(const TJobThread &) = delete;

@@ -34,11 +34,14 @@ struct RemoveFile {
     }
 };
 
+constexpr int kPreparingNiceness = 10;
+
 } // namespace
 
 TSlidePreparer::TSlidePreparer(QObject *parent)
     : QObject(parent), mailbox_(std::make_shared<Mailbox>()),
-      worker_(std::make_unique<TJobThread>()),
+      // Decoding the next picture can wait; input and the transition on screen cannot.
+      worker_(std::make_unique<TJobThread>(kPreparingNiceness)),
       fit_([](const TSlideJob &job, const TCancelFlag &) { return LoadFittedPicture(job); })
 {
     mailbox_->receiver = this;

@@ -1,6 +1,12 @@
 #include "player/picshow/FrameWorker.h"
 
+#include "platform/ThreadPriority.h"
+
 #include <utility>
+
+namespace {
+constexpr int kFrameNiceness = 5;
+} // namespace
 
 TFrameWorker::TFrameWorker() : thread_([this] { Run(); }) {}
 
@@ -73,6 +79,9 @@ bool TFrameWorker::TakeFrame(uint64_t run, QImage *display, double *t)
 
 void TFrameWorker::Run()
 {
+    // Frames are made ahead of their time; the user-interface thread, which shows them and
+    // takes input, goes first when both want the core.
+    LowerThisThreadsPriority(kFrameNiceness);
     std::unique_lock lock(mutex_);
     for (;;) {
         // A frame is computed only into a free buffer: while a finished frame waits for the view,
