@@ -1,5 +1,7 @@
 #pragma once
 // Helpers of the picture tests: pictures made in the test, their bytes, colour comparisons.
+#include "common/Colours.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -30,14 +32,6 @@ inline std::vector<uint8_t> Encode(const QImage &img, const char *format, int qu
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, format, quality);
     return {bytes.begin(), bytes.end()};
-}
-
-// Every channel within tolerance.
-inline bool Near(QRgb a, QRgb b, int tolerance)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 // JPEG data with an EXIF block (APP1, big-endian TIFF) saying orientation (1..8), inserted

@@ -1,5 +1,6 @@
 // The Windows Media Player and RealPlayer controls on the real engine, with clips made by ffmpeg:
 // the events each raises while a clip opens, plays, ends or fails, and the picture it paints.
+#include "common/Colours.h"
 #include "ClipFixtures.h"
 #include "common/TempDir.h"
 #include "media/ControlProbe.h"
@@ -95,8 +96,6 @@ std::string joined(const std::vector<std::string> &events)
     return text;
 }
 
-bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
-
 TEST(ControlProbe, TheEngineStartsHere)
 {
     EXPECT_TRUE(ProbeMediaPlayer());
@@ -128,7 +127,7 @@ TEST_P(VideoClip, OpensPlaysPaintsAndEnds)
     ASSERT_TRUE(WaitFor([&] {
         if (!sawRed && player.PlayState() == 2) {
             const QImage shot = player.grab().toImage();
-            sawRed = isRed(shot.pixel(80, 60)) && isRed(shot.pixel(2, 2));
+            sawRed = IsRed(shot.pixel(80, 60)) && IsRed(shot.pixel(2, 2));
         }
         return log.has("play 2>0");
     })) << joined(log.events);
@@ -239,7 +238,7 @@ TEST_P(RealClip, PlaysAtItsSizeAndStopsAtTheEnd)
     bool sawRed = false;
     ASSERT_TRUE(WaitFor([&] {
         if (!sawRed && real.GetPlayState() == 3)
-            sawRed = isRed(real.grab().toImage().pixel(80, 60));
+            sawRed = IsRed(real.grab().toImage().pixel(80, 60));
         return !log.states.empty() && log.states.back() == 0;
     })) << log.states.size();
     EXPECT_EQ(log.states, (std::vector<int32_t>{1, 2, 3, 0}));

@@ -1,6 +1,7 @@
 // Video, RealMedia and music in the show window (offscreen), with clips made by ffmpeg: clips
 // play at their display rectangle between images and the show moves on at their end; bad clips
 // are skipped; the music plays its list with its pauses behind everything.
+#include "common/Colours.h"
 #include "ShowFixture.h"
 #include "TestHttpServer.h"
 #include "media/ClipFixtures.h"
@@ -20,12 +21,6 @@
 #include <set>
 
 namespace {
-
-bool near(QRgb a, QColor b, int tolerance = 40)
-{
-    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
-           std::abs(qBlue(a) - b.blue()) <= tolerance;
-}
 
 class ClipShow : public ::testing::Test, public ShowFixture {
 protected:
@@ -99,10 +94,10 @@ TEST_F(ClipShow, VideoBetweenImagesPlaysAtItsDisplayRectangleThenTheShowMovesOn)
             const QImage shot = window->grab().toImage();
             if (const char *out = std::getenv("SS_SHOT_DIR"))
                 shot.save(QString(out) + "/show-video.png");
-            sawRed = near(shot.pixel(r.Left + r.Width() / 2, r.Top + r.Height() / 2), Qt::red) &&
-                     near(shot.pixel(r.Left + 2, r.Top + 2), Qt::red) &&
-                     !near(shot.pixel(r.Left - 3, r.Top + 5), Qt::red) &&
-                     !near(shot.pixel(r.Right + 2, r.Top + 5), Qt::red);
+            sawRed = Near(shot.pixel(r.Left + r.Width() / 2, r.Top + r.Height() / 2), Qt::red, 40) &&
+                     Near(shot.pixel(r.Left + 2, r.Top + 2), Qt::red, 40) &&
+                     !Near(shot.pixel(r.Left - 3, r.Top + 5), Qt::red, 40) &&
+                     !Near(shot.pixel(r.Right + 2, r.Top + 5), Qt::red, 40);
         }
         return window->CurrentIndex == 2;
     }, 15000));
@@ -110,7 +105,7 @@ TEST_F(ClipShow, VideoBetweenImagesPlaysAtItsDisplayRectangleThenTheShowMovesOn)
     EXPECT_GT(playing.elapsed(), 1000); // the clip played before the show moved on
     EXPECT_TRUE(window->PanelBack->isHidden());
     ASSERT_TRUE(WaitFor([&] { return !window->PicShow->Busy() && window->TimerPlayer.isActive(); }));
-    EXPECT_TRUE(near(window->grab().toImage().pixel(window->rect().center()), Qt::blue));
+    EXPECT_TRUE(Near(window->grab().toImage().pixel(window->rect().center()), Qt::blue, 40));
 }
 
 TEST_F(ClipShow, RealMediaFromARamBesideTheProgramPlaysAtItsOriginalSize)
@@ -131,7 +126,7 @@ TEST_F(ClipShow, RealMediaFromARamBesideTheProgramPlaysAtItsOriginalSize)
     const TRect r = DisplayRect(320, 240, 0, window->width(), window->height());
     EXPECT_EQ(window->RealView->geometry(), QRect(r.Left, r.Top, 320, 240));
     EXPECT_TRUE(WaitFor([&] {
-        return near(window->grab().toImage().pixel(r.Left + 160, r.Top + 120), Qt::yellow);
+        return Near(window->grab().toImage().pixel(r.Left + 160, r.Top + 120), Qt::yellow, 40);
     }));
     ASSERT_TRUE(WaitFor([&] { return window->CurrentIndex == 1; }, 15000));
     EXPECT_TRUE(window->RealView->isHidden());

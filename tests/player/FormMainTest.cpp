@@ -1,4 +1,5 @@
 // The show window on the offscreen platform: what it paints, how it steps, when it closes.
+#include "common/Colours.h"
 #include "ShowFixture.h"
 #include "player/FormMain.h"
 #include "player/ShowScreen.h"
@@ -26,12 +27,6 @@ struct ScreenSizeForTest {
     ~ScreenSizeForTest() { OverrideShowScreenSize({}); }
 };
 
-bool near(QRgb a, QColor b, int tolerance = 24)
-{
-    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
-           std::abs(qBlue(a) - b.blue()) <= tolerance;
-}
-
 class FormMainShow : public ::testing::Test, public ShowFixture {
 protected:
     std::unique_ptr<TFormMain> show()
@@ -57,8 +52,8 @@ TEST_F(FormMainShow, FirstImageOverTheBackdropWithTheCaptionAtTheBottom)
     if (const char *out = std::getenv("SS_SHOT_DIR"))
         shot.save(QString(out) + "/show-first-image.png");
     const QPoint centre = window->rect().center();
-    EXPECT_TRUE(near(shot.pixel(centre), Qt::red)) << std::hex << shot.pixel(centre);
-    EXPECT_TRUE(near(shot.pixel(5, 5), Qt::blue));
+    EXPECT_TRUE(Near(shot.pixel(centre), Qt::red, 24)) << std::hex << shot.pixel(centre);
+    EXPECT_TRUE(Near(shot.pixel(5, 5), Qt::blue, 24));
     // The caption: white text centred along the bottom edge, over the backdrop.
     QLabel *caption = window->LabelCaption;
     EXPECT_TRUE(caption->isVisible());
@@ -68,11 +63,11 @@ TEST_F(FormMainShow, FirstImageOverTheBackdropWithTheCaptionAtTheBottom)
     int whiteInCaption = 0;
     for (int x = 0; x < shot.width(); ++x)
         for (int y = caption->y(); y < window->height(); ++y)
-            whiteInCaption += near(shot.pixel(x, y), Qt::white, 40) ? 1 : 0;
+            whiteInCaption += Near(shot.pixel(x, y), Qt::white, 40) ? 1 : 0;
     EXPECT_GT(whiteInCaption, 50);
     // Centred: the text lies around the middle, not at the left edge.
     for (int y = caption->y(); y < window->height(); ++y)
-        EXPECT_TRUE(near(shot.pixel(2, y), Qt::blue)) << y;
+        EXPECT_TRUE(Near(shot.pixel(2, y), Qt::blue, 24)) << y;
 }
 
 TEST_F(FormMainShow, EscapeAlwaysEndsOtherKeysOnlyWhenAllowed)
@@ -175,7 +170,7 @@ TEST_F(FormMainShow, CorruptArchiveImageBringsBackThePreviousPictureQuickly)
     EXPECT_EQ(window->CurrentIndex, 1);
     EXPECT_EQ(window->TimerPlayer.interval(), 100);
     const QImage shot = window->grab().toImage();
-    EXPECT_TRUE(near(shot.pixel(window->rect().center()), Qt::red));
+    EXPECT_TRUE(Near(shot.pixel(window->rect().center()), Qt::red, 24));
 }
 
 TEST_F(FormMainShow, FirstImageFailingLeavesABlackScreenAndMovesOn)
@@ -231,7 +226,7 @@ TEST_F(FormMainShow, BackdropPictureFromTheArchiveIsPaintedAndItsCopyRemoved)
     auto window = show();
     QCoreApplication::processEvents();
     const QImage shot = window->grab().toImage();
-    EXPECT_TRUE(near(shot.pixel(window->rect().center()), QColor(0, 200, 0)));
+    EXPECT_TRUE(Near(shot.pixel(window->rect().center()), QColor(0, 200, 0), 24));
     EXPECT_FALSE(std::filesystem::exists(dir.file("Temp/back.jpg")));
 }
 
@@ -247,7 +242,7 @@ TEST_F(FormMainShow, BackdropNameThatWouldLeaveTheTempFolderIsNotWritten)
     QCoreApplication::processEvents();
     EXPECT_FALSE(std::filesystem::exists(dir.file("escaped.jpg")));
     // A backdrop picture that cannot be had is black.
-    EXPECT_TRUE(near(window->grab().toImage().pixel(5, 5), Qt::black, 4));
+    EXPECT_TRUE(Near(window->grab().toImage().pixel(5, 5), Qt::black, 4));
 }
 
 TEST_F(FormMainShow, CaptionsArePlainText)
@@ -287,7 +282,7 @@ TEST_F(FormMainShow, MultiLineCaptionsShowEveryLine)
         const int top = caption->y() + line * fm.lineSpacing();
         for (int y = top; y < top + fm.height() && y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
-                white += near(shot.pixel(x, y), Qt::white, 60) ? 1 : 0;
+                white += Near(shot.pixel(x, y), Qt::white, 60) ? 1 : 0;
         EXPECT_GT(white, 20) << "line " << line;
     }
 }
@@ -309,7 +304,7 @@ TEST_F(FormMainShow, AReducedJpegDecodeIsFittedFromThePicturesNaturalSize)
     ASSERT_EQ(picture.size(), QSize(1024, 768));
     int rows = 0;
     for (int y = 0; y < picture.height(); ++y)
-        rows += near(picture.pixel(512, y), Qt::white, 60) ? 1 : 0;
+        rows += Near(picture.pixel(512, y), Qt::white, 60) ? 1 : 0;
     EXPECT_EQ(rows, 682);
 }
 
@@ -330,11 +325,11 @@ TEST_F(FormMainShow, ACameraPhotoHeldSidewaysIsShownUpright)
     ASSERT_NE(window->ComposeImage(item), -1);
     const QImage picture = window->PicShow->Picture();
     // Centred: x 180..219, y 110..189.
-    EXPECT_TRUE(near(picture.pixel(200, 115), Qt::red, 60));
-    EXPECT_TRUE(near(picture.pixel(200, 185), Qt::blue, 60));
-    EXPECT_TRUE(near(picture.pixel(175, 150), Qt::black, 10));
-    EXPECT_TRUE(near(picture.pixel(200, 105), Qt::black, 10));
-    EXPECT_TRUE(near(picture.pixel(200, 192), Qt::black, 10));
+    EXPECT_TRUE(Near(picture.pixel(200, 115), Qt::red, 60));
+    EXPECT_TRUE(Near(picture.pixel(200, 185), Qt::blue, 60));
+    EXPECT_TRUE(Near(picture.pixel(175, 150), Qt::black, 10));
+    EXPECT_TRUE(Near(picture.pixel(200, 105), Qt::black, 10));
+    EXPECT_TRUE(Near(picture.pixel(200, 192), Qt::black, 10));
 }
 
 } // namespace

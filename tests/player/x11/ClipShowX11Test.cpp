@@ -1,5 +1,6 @@
 // The real program on a real X server plays a video between two images: the clip appears at its
 // display rectangle, the show moves on after the clip's end, and a corrupt clip is skipped.
+#include "common/Colours.h"
 #include "../ShowFixture.h"
 #include "media/ClipFixtures.h"
 #include "media/WindowsMediaPlayer.h"
@@ -16,12 +17,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-bool near(QRgb a, QColor b, int tolerance = 48)
-{
-    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
-           std::abs(qBlue(a) - b.blue()) <= tolerance;
-}
 
 class ClipShowOnX11 : public ::testing::Test, public ShowFixture {
 protected:
@@ -73,24 +68,24 @@ TEST_F(ClipShowOnX11, VideoAppearsAtItsRectangleThenTheShowMovesOnAndSkipsACorru
     const QPoint besideClip(r.Left - 10, r.Top + 10);
 
     // The first image fills the screen.
-    EXPECT_TRUE(WaitFor([&] { return near(grabScreen().pixel(centre), Qt::green); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return Near(grabScreen().pixel(centre), Qt::green, 48); }, 15000));
     // The clip: red inside its rectangle, the black show window around it.
     bool clipSeen = false;
     EXPECT_TRUE(WaitFor([&] {
         const QImage shot = grabScreen();
-        clipSeen = near(shot.pixel(centre), Qt::red) &&
-                   near(shot.pixel(r.Left + 3, r.Top + 3), Qt::red) &&
-                   near(shot.pixel(r.Right - 4, r.Bottom - 4), Qt::red) &&
-                   !near(shot.pixel(besideClip), Qt::red) &&
-                   !near(shot.pixel(r.Right + 10, r.Bottom - 10), Qt::red);
+        clipSeen = Near(shot.pixel(centre), Qt::red, 48) &&
+                   Near(shot.pixel(r.Left + 3, r.Top + 3), Qt::red, 48) &&
+                   Near(shot.pixel(r.Right - 4, r.Bottom - 4), Qt::red, 48) &&
+                   !Near(shot.pixel(besideClip), Qt::red, 48) &&
+                   !Near(shot.pixel(r.Right + 10, r.Bottom - 10), Qt::red, 48);
         if (clipSeen)
             if (const char *out = std::getenv("SS_SHOT_DIR"))
                 shot.save(QString(out) + "/x11-video.png");
         return clipSeen;
     }, 15000));
     // After the clip's end, the last image; after the corrupt clip, the image behind it.
-    EXPECT_TRUE(WaitFor([&] { return near(grabScreen().pixel(centre), Qt::blue); }, 15000));
-    EXPECT_TRUE(WaitFor([&] { return near(grabScreen().pixel(centre), Qt::magenta); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return Near(grabScreen().pixel(centre), Qt::blue, 48); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return Near(grabScreen().pixel(centre), Qt::magenta, 48); }, 15000));
 
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -122,13 +117,13 @@ TEST_F(ClipShowOnX11, CaptionStaysOverAFullScreenClip)
     MediaPlayerAvailable = false;
     if (const char *out = std::getenv("SS_SHOT_DIR"))
         shot.save(QString(out) + "/x11-caption-over-video.png");
-    EXPECT_TRUE(near(shot.pixel(screen.center()), Qt::red));
+    EXPECT_TRUE(Near(shot.pixel(screen.center()), Qt::red, 48));
     const QRect band = window->LabelCaption->geometry();
     int white = 0, red = 0;
     for (int y = band.top(); y <= band.bottom(); ++y)
         for (int x = 0; x < screen.width(); x += 2) {
-            white += near(shot.pixel(x, y), Qt::white) ? 1 : 0;
-            red += near(shot.pixel(x, y), Qt::red) ? 1 : 0;
+            white += Near(shot.pixel(x, y), Qt::white, 48) ? 1 : 0;
+            red += Near(shot.pixel(x, y), Qt::red, 48) ? 1 : 0;
         }
     EXPECT_GT(white, 200);   // the caption's letters
     EXPECT_GT(red, white);   // over the clip

@@ -1,6 +1,7 @@
 // Flash movies in the real program on an X server: the movie's pixels appear at its display
 // rectangle and move, AutoFlip moves the show on, and FlashAllowMouse hands the mouse to the
 // movie while keys still end the show. Each test starts the web engine (seconds): keep them few.
+#include "common/Colours.h"
 #include "../ShowFixture.h"
 #include "X11Desktop.h"
 #include "common/SwfFixtures.h"
@@ -13,19 +14,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
-bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
-
-// Left edge of the red square in a grab, or -1.
-int redLeft(const QImage &image)
-{
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (isRed(image.pixel(x, y)))
-                return x;
-    return -1;
-}
 
 class FlashShowOnX11 : public ::testing::Test, public ShowFixture {
 protected:
@@ -95,20 +83,20 @@ protected:
     void expectMovingSquare()
     {
         int first = -1;
-        ASSERT_TRUE(WaitFor([&] { return (first = redLeft(desktop.grab(movieRect()))) >= 0; }, 30000))
+        ASSERT_TRUE(WaitFor([&] { return (first = RedSquareLeft(desktop.grab(movieRect()))) >= 0; }, 30000))
             << "the movie never showed inside its display rectangle";
         int later = -1;
-        EXPECT_TRUE(WaitFor([&] { return (later = redLeft(desktop.grab(movieRect()))) > first + 20; }, 4000))
+        EXPECT_TRUE(WaitFor([&] { return (later = RedSquareLeft(desktop.grab(movieRect()))) > first + 20; }, 4000))
             << "the square stood at " << first << " and then at " << later;
         // Nothing of the movie outside its rectangle.
         const QRect outside(movieRect().left() - 60, movieRect().top(), 50, 240);
-        EXPECT_EQ(redLeft(desktop.grab(outside)), -1);
+        EXPECT_EQ(RedSquareLeft(desktop.grab(outside)), -1);
     }
 
     bool centreIsBlue()
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        return isBlue(desktop.grab(QRect(screen.center() + QPoint(0, 200), QSize(1, 1))).pixel(0, 0));
+        return IsBlue(desktop.grab(QRect(screen.center() + QPoint(0, 200), QSize(1, 1))).pixel(0, 0));
     }
 
     X11Desktop desktop;
@@ -140,7 +128,7 @@ TEST_F(FlashShowOnX11, WithoutAutoFlipTheMovieStaysAndTakesTheMouseButNotTheKeys
     WaitFor([] { return false; }, 4000); // the movie has stopped on its last frame long since
     EXPECT_TRUE(running());
     EXPECT_FALSE(centreIsBlue());
-    EXPECT_GE(redLeft(desktop.grab(r)), 250) << "the movie's last frame stays on screen";
+    EXPECT_GE(RedSquareLeft(desktop.grab(r)), 250) << "the movie's last frame stays on screen";
     desktop.pressKey(X11Desktop::Space);
     EXPECT_TRUE(WaitFor([&] { return !running(); }, 10000)) << "a key must still end the show";
 }

@@ -2,6 +2,7 @@
 // A screensaver as it is installed: a link named after it to the real program, with its package
 // and archive beside it.
 #include "../ShowFixture.h"
+#include "common/Colours.h"
 
 #include <QColor>
 
@@ -37,12 +38,6 @@ public:
     }
 };
 
-inline bool Near(QRgb a, const QColor &b, int tolerance = 24)
-{
-    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
-           std::abs(qBlue(a) - b.blue()) <= tolerance;
-}
-
 // True when every pixel of the image is near colour.
 inline bool AllNear(const QImage &image, const QColor &color)
 {
@@ -50,7 +45,7 @@ inline bool AllNear(const QImage &image, const QColor &color)
         return false;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (!Near(image.pixel(x, y), color))
+            if (!Near(image.pixel(x, y), color, 24))
                 return false;
     return true;
 }

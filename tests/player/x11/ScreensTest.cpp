@@ -18,7 +18,7 @@ QRect areaOf(const QImage &image, const QColor &color)
     QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (Near(image.pixel(x, y), color))
+            if (Near(image.pixel(x, y), color, 24))
                 box |= QRect(x, y, 1, 1);
     return box;
 }
@@ -118,8 +118,8 @@ TEST_F(Screens, OtherMonitorIsCoveredAndInputThereEndsTheShow)
     package.BackdropColor = 0xFF0000; // blue
     const std::string program = write();
     RunningProgram show(program, {"/s"}, {{"DISPLAY", server.display()}});
-    ASSERT_TRUE(WaitFor([&] { return Near(desktop.grab(primary).pixel(400, 512), Qt::green); }, 10000));
-    EXPECT_TRUE(Near(desktop.grab(primary).pixel(10, 10), Qt::blue));
+    ASSERT_TRUE(WaitFor([&] { return Near(desktop.grab(primary).pixel(400, 512), Qt::green, 24); }, 10000));
+    EXPECT_TRUE(Near(desktop.grab(primary).pixel(10, 10), Qt::blue, 24));
     EXPECT_TRUE(AllNear(desktop.grab(other), Qt::black));
 
     // Two moves apart in time: the first may only record where moves are measured from.
