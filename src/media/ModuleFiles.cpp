@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 
 QString FindBackendFile(const QString &folder, const QString &name, const QString &built,
                         bool (*usable)(const QString &path))
@@ -23,3 +24,13 @@ QString FindBackendFile(const QString &folder, const QString &name, const QStrin
 }
 
 bool IsFile(const QString &path) { return QFileInfo(path).isFile(); }
+
+QFunctionPointer ResolveBackendEntry(const QString &path, const char *symbol)
+{
+    if (path.isEmpty())
+        return nullptr;
+    // Never unloaded: the libraries behind a back end keep state and threads for the process.
+    auto *library = new QLibrary(path);
+    library->setLoadHints(QLibrary::PreventUnloadHint);
+    return library->resolve(symbol);
+}

@@ -7,6 +7,7 @@
 // two functions from its own threads (wakeup and render update); they only post a queued call to
 // the UI thread, to an object of the back end that goes with it. Events of a file that was
 // replaced or stopped are dropped, so an event always concerns the file of the latest Load.
+#include "FailedStart.h"
 #include "MediaAddress.h"
 #include "MidiSynth.h"
 #include "PlaybackBackend.h"
@@ -18,7 +19,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -160,8 +160,8 @@ private:
     void sendPictureSizeOnce();
     void failLater(const std::string &why);
 
-    void *handle_ = nullptr; // mpv_handle
-    void *render_ = nullptr; // mpv_render_context
+    mpv_handle *handle_ = nullptr;         // never null once made (see SsCreatePlaybackBackend)
+    mpv_render_context *render_ = nullptr; // Picture role only
     PlaybackRole role_;
     PlaybackBackendEvents events_;
     uint64_t generation_ = 0;     // grows with every Load and Stop
@@ -232,28 +232,22 @@ MpvBackend::MpvBackend(PlaybackRole role, PlaybackBackendEvents events)
 
 MpvBackend::~MpvBackend()
 {
-    auto *h = static_cast<mpv_handle *>(handle_);
-    if (!h)
+    if (!handle_)
         return;
     // No callback may run into a half-destroyed engine: detach both first.
     if (render_) {
-        auto *render = static_cast<mpv_render_context *>(render_);
-        mpv_render_context_set_update_callback(render, nullptr, nullptr);
-        mpv_render_context_free(render);
+        mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+        mpv_render_context_free(render_);
     }
-    mpv_set_wakeup_callback(h, nullptr, nullptr);
-    mpv_terminate_destroy(h);
+    mpv_set_wakeup_callback(handle_, nullptr, nullptr);
+    mpv_terminate_destroy(handle_);
 }
 
 void MpvBackend::Load(const QString &address, bool paused)
 {
-    auto *h = static_cast<mpv_handle *>(handle_);
+    mpv_handle *h = handle_;
     ++generation_;
     liveEntry_ = -1;
-    if (!h) {
-        failLater("the playback engine is not available");
-        return;
-    }
     const std::string text = address.toStdString();
     const AddressKind kind = ClassifyAddress(text);
     if (kind == AddressKind::Refused) {
@@ -305,73 +299,55 @@ void MpvBackend::Load(const QString &address, bool paused)
 void MpvBackend::failLater(const std::string &why)
 {
     const uint64_t generation = generation_;
-    QTimer::singleShot(0, &context_, [this, generation, why] {
-        if (generation != generation_)
-            return;
-        emitEvent(EngineEvent::Of(EngineEvent::Started));
-        EngineEvent ended = EngineEvent::Of(EngineEvent::Ended);
-        ended.reason = EndReason::Failed;
-        ended.error = why;
-        emitEvent(ended);
-    });
+    ReportFailedStartLater(
+        &context_, [this, generation] { return generation == generation_; },
+        [this](const EngineEvent &event) { emitEvent(event); }, why);
 }
 
 void MpvBackend::SetPaused(bool paused)
 {
-    if (auto *h = static_cast<mpv_handle *>(handle_)) {
-        int flag = paused ? 1 : 0;
-        mpv_set_property_async(h, 0, "pause", MPV_FORMAT_FLAG, &flag);
-    }
+    int flag = paused ? 1 : 0;
+    mpv_set_property_async(handle_, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvBackend::Stop()
 {
     ++generation_;
     liveEntry_ = -1;
-    if (auto *h = static_cast<mpv_handle *>(handle_)) {
-        const char *command[] = {"stop", nullptr};
-        mpv_command_async(h, 0, command);
-    }
+    const char *command[] = {"stop", nullptr};
+    mpv_command_async(handle_, 0, command);
 }
 
 void MpvBackend::SetMute(bool mute)
 {
-    if (auto *h = static_cast<mpv_handle *>(handle_)) {
-        int flag = mute ? 1 : 0;
-        mpv_set_property_async(h, 0, "mute", MPV_FORMAT_FLAG, &flag);
-    }
+    int flag = mute ? 1 : 0;
+    mpv_set_property_async(handle_, 0, "mute", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvBackend::SetVolume(int percent)
 {
-    if (auto *h = static_cast<mpv_handle *>(handle_)) {
-        double volume = std::clamp(percent, 0, 100);
-        mpv_set_property_async(h, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
-    }
+    double volume = std::clamp(percent, 0, 100);
+    mpv_set_property_async(handle_, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
 void MpvBackend::SetKeepAspect(bool keep)
 {
-    if (auto *h = static_cast<mpv_handle *>(handle_)) {
-        int flag = keep ? 1 : 0;
-        mpv_set_property_async(h, 0, "keepaspect", MPV_FORMAT_FLAG, &flag);
-    }
+    int flag = keep ? 1 : 0;
+    mpv_set_property_async(handle_, 0, "keepaspect", MPV_FORMAT_FLAG, &flag);
 }
 
 int64_t MpvBackend::DroppedFrames()
 {
     int64_t dropped = 0;
-    if (auto *h = static_cast<mpv_handle *>(handle_))
-        mpv_get_property(h, "frame-drop-count", MPV_FORMAT_INT64, &dropped);
+    mpv_get_property(handle_, "frame-drop-count", MPV_FORMAT_INT64, &dropped);
     return dropped;
 }
 
 bool MpvBackend::RenderInto(uchar *pixels, QSize size, qsizetype stride)
 {
-    auto *render = static_cast<mpv_render_context *>(render_);
-    if (!render || !pixels || size.width() <= 0 || size.height() <= 0 || stride < size.width() * 4)
+    if (!render_)
         return false;
-    mpv_render_context_update(render);
+    mpv_render_context_update(render_);
     int renderSize[2] = {size.width(), size.height()};
     size_t renderStride = size_t(stride);
     int noWait = 0;
@@ -382,19 +358,16 @@ bool MpvBackend::RenderInto(uchar *pixels, QSize size, qsizetype stride)
         {MPV_RENDER_PARAM_SW_POINTER, pixels},
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
         {MPV_RENDER_PARAM_INVALID, nullptr}};
-    return mpv_render_context_render(render, params) >= 0;
+    return mpv_render_context_render(render_, params) >= 0;
 }
 
 void MpvBackend::drainEvents()
 {
     wakeupPosted_ = false;
-    auto *h = static_cast<mpv_handle *>(handle_);
-    if (!h)
-        return;
     // A handler may destroy this engine: stop as soon as that happens.
     QPointer<QObject> alive(&context_);
     while (alive) {
-        mpv_event *event = mpv_wait_event(h, 0);
+        mpv_event *event = mpv_wait_event(handle_, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(event);
@@ -422,7 +395,7 @@ void MpvBackend::emitEvent(const EngineEvent &event)
 void MpvBackend::handleEvent(void *raw)
 {
     auto *event = static_cast<mpv_event *>(raw);
-    auto *h = static_cast<mpv_handle *>(handle_);
+    mpv_handle *h = handle_;
     const uint64_t generation = event->reply_userdata >> 8;
     const auto ask = Ask(event->reply_userdata & 0xFF);
     const bool current = liveEntry_ >= 0 && currentEntry_ == liveEntry_;
@@ -535,18 +508,10 @@ void MpvBackend::handleEvent(void *raw)
 
 extern "C" Q_DECL_EXPORT bool SsPlaybackBackendStarts()
 {
-    mpv_handle *h = mpv_create();
-    if (!h)
-        return false;
-    mpv_set_option_string(h, "config", "no");
-    mpv_set_option_string(h, "terminal", "no");
-    mpv_set_option_string(h, "vo", "null");
-    mpv_set_option_string(h, "ao", "null");
-    mpv_set_option_string(h, "idle", "yes");
-    const bool ok = mpv_client_api_version() >> 16 == MPV_CLIENT_API_VERSION >> 16 &&
-                    mpv_initialize(h) >= 0;
-    mpv_terminate_destroy(h);
-    return ok;
+    mpv_handle *h = createCore(PlaybackRole::Sound);
+    if (h)
+        mpv_terminate_destroy(h);
+    return h != nullptr;
 }
 
 extern "C" Q_DECL_EXPORT PlaybackBackend *SsCreatePlaybackBackend(PlaybackRole role,

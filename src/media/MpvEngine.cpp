@@ -1,11 +1,10 @@
 #include "MpvEngine.h"
 
+#include "FailedStart.h"
 #include "ModuleFiles.h"
 #include "PlaybackBackend.h"
 #include "platform/ChildProcessCheck.h"
 
-#include <QLibrary>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -16,19 +15,10 @@ QString backendModulePath()
     return FindBackendFile("media", "libssmpvengine.so", QStringLiteral(SS_PLAYBACK_MODULE), IsFile);
 }
 
-// The module stays loaded for the rest of the process once an engine was made: libmpv keeps
-// state of its own for the process.
 CreatePlaybackBackendFn backendFactory()
 {
-    static const CreatePlaybackBackendFn factory = [] {
-        const QString path = backendModulePath();
-        if (path.isEmpty())
-            return CreatePlaybackBackendFn(nullptr);
-        auto *library = new QLibrary(path);
-        library->setLoadHints(QLibrary::PreventUnloadHint);
-        return reinterpret_cast<CreatePlaybackBackendFn>(
-            library->resolve(kCreatePlaybackBackendSymbol));
-    }();
+    static const auto factory = reinterpret_cast<CreatePlaybackBackendFn>(
+        ResolveBackendEntry(backendModulePath(), kCreatePlaybackBackendSymbol));
     return factory;
 }
 
@@ -49,7 +39,7 @@ MpvEngine::MpvEngine(Role role, QObject *parent) : QObject(parent)
     PlaybackBackendEvents events;
     events.Event = [this](const EngineEvent &event) { emit Event(event); };
     events.FrameReady = [this] { emit FrameReady(); };
-    backend_.reset(create(role == Role::Picture ? PlaybackRole::Picture : PlaybackRole::Sound, events));
+    backend_.reset(create(role, events));
 }
 
 MpvEngine::~MpvEngine() = default;
@@ -64,9 +54,8 @@ bool MpvEngine::CanCreate()
     // an answer given in this process, as some of them leave threads of their own running.
     return PassesInChildProcess(
         [&path] {
-            QLibrary library(path);
             const auto starts = reinterpret_cast<PlaybackBackendStartsFn>(
-                library.resolve(kPlaybackBackendStartsSymbol));
+                ResolveBackendEntry(path, kPlaybackBackendStartsSymbol));
             return starts && starts();
         },
         kProbeTimeoutMs);
@@ -104,15 +93,9 @@ void MpvEngine::Apply(EngineOrder order, const QString &address)
 void MpvEngine::failLater(const std::string &why)
 {
     const uint64_t generation = generation_;
-    QTimer::singleShot(0, this, [this, generation, why] {
-        if (generation != generation_)
-            return;
-        emit Event(EngineEvent::Of(EngineEvent::Started));
-        EngineEvent ended = EngineEvent::Of(EngineEvent::Ended);
-        ended.reason = EndReason::Failed;
-        ended.error = why;
-        emit Event(ended);
-    });
+    ReportFailedStartLater(
+        this, [this, generation] { return generation == generation_; },
+        [this](const EngineEvent &event) { emit Event(event); }, why);
 }
 
 void MpvEngine::SetPaused(bool paused)
@@ -176,5 +159,5 @@ bool MpvEngine::RenderInto(uchar *pixels, QSize size, qsizetype stride)
     if (!backend_ || !pixels || size.width() <= 0 || size.height() <= 0 ||
         stride < size.width() * 4)
         return false;
-    return backend_->RenderInto(pixels, size, stride);
+    return backend_->RenderInto(pixels, size, stride); // checked here, not again in the back end
 }

@@ -9,6 +9,7 @@
 // file of the latest Load.
 #include "ControlStates.h"
 #include "EngineEvent.h"
+#include "PlaybackBackend.h"
 
 #include <QImage>
 #include <QObject>
@@ -17,15 +18,11 @@
 
 #include <memory>
 
-class PlaybackBackend;
 
 class MpvEngine : public QObject {
     Q_OBJECT
 public:
-    enum class Role {
-        Picture, // video and sound, frames rendered for a widget
-        Sound,   // sound only (music): no picture is decoded
-    };
+    using Role = PlaybackRole;
 
     explicit MpvEngine(Role role, QObject *parent = nullptr);
     ~MpvEngine() override; // stops playback; no thread, file or callback outlives it

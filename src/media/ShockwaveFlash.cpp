@@ -1,30 +1,22 @@
 #include "ShockwaveFlash.h"
 
 #include "flash/FlashEngine.h"
+#include "ModuleFiles.h"
 #include "flash/FlashFiles.h"
 #include "flash/SwfRewriter.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QFile>
-#include <QLibrary>
-#include <QMouseEvent>
 #include <QTimer>
 
 namespace {
 
-// The module stays loaded for the rest of the process once it was needed: Chromium cannot be
-// started a second time in one process.
+// Loaded once, when a Flash view is first made: Chromium cannot be started a second time in one
+// process.
 CreateFlashEngineFn engineFactory()
 {
-    static CreateFlashEngineFn factory = [] {
-        const QString path = FlashEngineModulePath();
-        if (path.isEmpty())
-            return CreateFlashEngineFn(nullptr);
-        auto *library = new QLibrary(path);
-        library->setLoadHints(QLibrary::PreventUnloadHint);
-        return reinterpret_cast<CreateFlashEngineFn>(library->resolve(kCreateFlashEngineSymbol));
-    }();
+    static const auto factory = reinterpret_cast<CreateFlashEngineFn>(
+        ResolveBackendEntry(FlashEngineModulePath(), kCreateFlashEngineSymbol));
     return factory;
 }
 
@@ -100,14 +92,19 @@ void TShockwaveFlash::SetMovie(const QString &path)
     if (!engine_)
         return;
     QFile file(path);
-    // The size is checked before anything is read: a package may name any file.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(kMaxSwfBytes))
+    // The size is checked before anything is read: a package may name any file. A file that
+    // cannot be played leaves no movie: the one before must not go on in its place.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(kMaxSwfBytes)) {
+        engine_->Unload();
         return;
+    }
     const QByteArray data = file.readAll();
     SwfMovie swf;
     if (RewriteSwf(reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()), swf) !=
-        SwfError::None)
+        SwfError::None) {
+        engine_->Unload();
         return;
+    }
     engine_->Load(QByteArray(reinterpret_cast<const char *>(swf.Bytes.data()), qsizetype(swf.Bytes.size())),
                   int(swf.Report), swf.FrameRate, swf.FrameCount);
 }

@@ -19,14 +19,10 @@ bool PlaceInDaemonWindow(QWidget *window, uint64_t id, QSize logicalSize)
         window->setGeometry(0, 0, logicalSize.width(), logicalSize.height());
         return true;
     }
-    QWindow *host = QWindow::fromWinId(static_cast<WId>(id));
-    if (!host)
-        return false;
-    window->setWindowFlags(Qt::Window | passive);
-    window->winId();
     // The wrapper of the daemon's window stays until the process ends: freeing it with our
     // window would free our window's handle, its child, under the widget's feet.
-    window->windowHandle()->setParent(host);
+    if (!ParentIntoForeignWindow(window, id, Qt::Window | passive))
+        return false;
     window->setGeometry(0, 0, logicalSize.width(), logicalSize.height());
     return true;
 }

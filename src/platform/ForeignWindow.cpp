@@ -137,16 +137,21 @@ QSize ForeignWindowSize(uint64_t id)
     return size;
 }
 
+QWindow *ParentIntoForeignWindow(QWidget *widget, uint64_t id, Qt::WindowFlags flags)
+{
+    QWindow *host = QWindow::fromWinId(static_cast<WId>(id));
+    if (!host)
+        return nullptr;
+    widget->setWindowFlags(flags);
+    widget->winId();
+    widget->windowHandle()->setParent(host);
+    new StayInForeignWindow(widget, host);
+    return host;
+}
+
 std::unique_ptr<QWindow> EmbedInForeignWindow(QWidget *widget, uint64_t id)
 {
     if (!IsUsableParentWindow(id))
         return nullptr;
-    std::unique_ptr<QWindow> host(QWindow::fromWinId(static_cast<WId>(id)));
-    if (!host)
-        return nullptr;
-    widget->setWindowFlags(Qt::FramelessWindowHint);
-    widget->winId();
-    widget->windowHandle()->setParent(host.get());
-    new StayInForeignWindow(widget, host.get());
-    return host;
+    return std::unique_ptr<QWindow>(ParentIntoForeignWindow(widget, id, Qt::FramelessWindowHint));
 }

@@ -3,6 +3,7 @@
 // is still on screen, and placing one of our widgets inside it. Every call goes over Qt's own X
 // connection; without one (another Qt platform) no window counts as usable.
 #include <QSize>
+#include <qnamespace.h>
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,11 @@ ForeignWindowState QueryForeignWindow(uint64_t id);
 
 // The window's size in device pixels; empty when it cannot be read.
 QSize ForeignWindowSize(uint64_t id);
+
+// Makes the widget's native window, with flags, a child of the foreign window id, and keeps it
+// there when Qt re-creates it. Returns the foreign window's wrapper (the caller's), or null.
+// Does not check the window: see IsUsableParentWindow and IsInputOutputWindow.
+QWindow *ParentIntoForeignWindow(QWidget *widget, uint64_t id, Qt::WindowFlags flags);
 
 // Makes widget's native window a child of the foreign window and returns Qt's wrapper of the
 // foreign window. The caller keeps the wrapper until widget is gone: the wrapper owns widget's

@@ -201,7 +201,8 @@ void ReleaseInput(QWidget *window)
 
 void SetPointerGrabbed(QWidget *window, bool grabbed)
 {
-    if (!hasDisplayServer())
+    // The daemon's window and its input belong to the daemon.
+    if (inDaemonWindow || !hasDisplayServer())
         return;
     if (grabbed)
         window->grabMouse();

@@ -276,11 +276,12 @@ void TFormMain::releaseViews()
     TimerPlayer.stop();
     TimerCheck.stop();
     TimerMusic.stop();
-    if (Fetcher) {
-        // A fetch still running never reports to the closed show.
-        Fetcher->disconnect(this);
-        Fetcher->Cancel();
-    }
+    // A fetch still running never reports to the closed show.
+    for (WebFetcher *fetcher : {Fetcher.get(), flashFetcher_.get()})
+        if (fetcher) {
+            fetcher->disconnect(this);
+            fetcher->Cancel();
+        }
     if (FlashView) {
         FlashView->OnReadyStateChange = nullptr;
         FlashView->Stop();

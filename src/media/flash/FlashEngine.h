@@ -37,6 +37,9 @@ public:
     // Hands a checked movie to the page; report is an SwfFrameReport value. A movie handed over
     // while the page is still starting is loaded once it has started.
     virtual void Load(const QByteArray &swf, int report, double frameRate, int frameCount) = 0;
+    // Drops the current movie: it stops, its events are no longer given, and Play, Stop and
+    // Rewind do nothing until the next Load.
+    virtual void Unload() = 0;
     virtual void Play() = 0;
     virtual void Stop() = 0;   // the frame on show stays
     virtual void Rewind() = 0; // back to the first frame, stopped

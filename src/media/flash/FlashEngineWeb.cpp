@@ -266,6 +266,8 @@ public:
     void Load(const QByteArray &swf, int report, double frameRate, int frameCount) override
     {
         ++loadId_;
+        hasMovie_ = true;
+        afterLoad_.clear(); // what was asked of an earlier movie is not done to this one
         pending_ = QStringLiteral("sspLoad(%1, \"%2\", %3, %4, %5);")
                        .arg(loadId_)
                        .arg(QString::fromLatin1(swf.toBase64()))
@@ -275,6 +277,16 @@ public:
         if (pageReady_ && moviesInPage_ >= kMoviesPerPage)
             loadPage();
         sendPending();
+    }
+    void Unload() override
+    {
+        // Events of the movie on the page no longer count, and it stops where it is.
+        ++loadId_;
+        pending_.clear();
+        afterLoad_.clear();
+        if (pageReady_ && hasMovie_)
+            page_->runJavaScript(QStringLiteral("sspStop();"));
+        hasMovie_ = false;
     }
     void Play() override { run(QStringLiteral("sspPlay();")); }
     void Stop() override { run(QStringLiteral("sspStop();")); }
@@ -302,6 +314,8 @@ private:
     // Play and Stop wait with the movie while the page starts.
     void run(const QString &call)
     {
+        if (!hasMovie_)
+            return;
         if (pageReady_ && pending_.isEmpty())
             page_->runJavaScript(call);
         else
@@ -340,6 +354,7 @@ private:
     FlashPage *page_ = nullptr;
     bool pageReady_ = false;
     int loadId_ = 0;
+    bool hasMovie_ = false; // a movie was loaded and not unloaded since
     int moviesInPage_ = 0;
     int reportedLoad_ = 0; // the latest load whose Loaded event was given
 

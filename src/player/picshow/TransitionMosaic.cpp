@@ -43,8 +43,6 @@ private:
             : n_(n), multiplier_(n == 0 || n > kMaxCount ? 0 : ((uint64_t(1) << 32) + n - 1) / n)
         {
         }
-        // The multiplier, for counts up to the limit; fits 32 bits for counts from 2.
-        uint32_t Multiplier() const { return uint32_t(multiplier_); }
         uint32_t Average(uint64_t s0, uint64_t s1, uint64_t s2, uint64_t s3) const
         {
             if (n_ == 0)
@@ -127,29 +125,23 @@ private:
         const uint32_t full = uint32_t(block * rows);
         const TDivider fullDivider(full);
         const size_t nb = edges_.size() - 1;
-        size_t b = 0;
         if (full <= 256 && nb > 2) {
             // The blocks between the two at the ends: all `block` wide, their packed sums fit.
-            const uint32_t multiplier = fullDivider.Multiplier(), half = full / 2;
-            const auto channel = [&](uint32_t sum) {
-                return uint32_t((uint64_t(sum + half) * multiplier) >> 32);
-            };
-            for (b = 1; b + 1 < nb; ++b) {
+            for (size_t b = 1; b + 1 < nb; ++b) {
                 const int x0 = edges_[b];
                 uint32_t prb = 0, pag = 0;
                 for (int x = x0; x < x0 + block; ++x) {
                     prb += rb[x];
                     pag += ag[x];
                 }
-                colours[b] = channel(prb & 0xFFFFu) | (channel(pag & 0xFFFFu) << 8) |
-                             (channel(prb >> 16) << 16) | (channel(pag >> 16) << 24);
+                colours[b] = fullDivider.Average(prb & 0xFFFFu, pag & 0xFFFFu, prb >> 16, pag >> 16);
             }
             // What is left: the two end blocks.
             AverageBlock(rb, ag, 0, rows, full, fullDivider, colours);
             AverageBlock(rb, ag, nb - 1, rows, full, fullDivider, colours);
             return;
         }
-        for (; b < nb; ++b)
+        for (size_t b = 0; b < nb; ++b)
             AverageBlock(rb, ag, b, rows, full, fullDivider, colours);
     }
 
