@@ -27,6 +27,11 @@ install_packages() {
 # Ruffle, the Flash player inside the web view, at the version pinned by its lock file. Debian's
 # npm is installed only when no npm command is there.
 install_ruffle() {
+  # npm ci empties node_modules first: only when the pinned versions changed since the install.
+  local ruffle=src/media/flash/ruffle
+  if [ "$ruffle/node_modules/.package-lock.json" -nt "$ruffle/package-lock.json" ]; then
+    return
+  fi
   if ! command -v npm >/dev/null 2>&1; then
     as_root apt-get update
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm

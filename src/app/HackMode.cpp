@@ -1,6 +1,7 @@
 #include "HackMode.h"
 
-#include <charconv>
+#include "RunMode.h"
+
 
 namespace {
 
@@ -25,12 +26,9 @@ DaemonWindowChoice windowChoice(const std::optional<uint64_t> &id)
 
 std::optional<uint64_t> ParseWindowId(const std::string &text)
 {
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char *begin = text.data() + (hex ? 2 : 0);
-    const char *end = text.data() + text.size();
-    uint64_t value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value, hex ? 16 : 10);
-    if (ec != std::errc() || ptr != end || begin == end || value == 0 || value > 0xFFFFFFFFu)
+    // X window ids are 32-bit.
+    const std::optional<uint64_t> value = ParseWindowHandle(text);
+    if (!value || *value > 0xFFFFFFFFu)
         return std::nullopt;
     return value;
 }

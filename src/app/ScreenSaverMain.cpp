@@ -65,12 +65,8 @@ int main(int argc, char **argv)
     // Taken before anything can change the current folder, against which a relative start
     // path is made absolute.
     const std::string startedAs = StartedProgramFile(argc > 0 ? argv[0] : nullptr);
-    ProgramFile = ProgramFilePath(argc > 0 ? argv[0] : nullptr);
+    ProgramFile = startedAs.empty() ? ProgramFilePath(argc > 0 ? argv[0] : nullptr) : startedAs;
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-
-    FlashAvailable = ProbeFlash();
-    RealPlayerAvailable = ProbeRealPlayer();
-    MediaPlayerAvailable = ProbeMediaPlayer();
 
     // A screensaver daemon's options come before the mode letters: its window gets the show.
     const DaemonWindowChoice daemon = ChooseDaemonWindow(args, std::getenv("XSCREENSAVER_WINDOW"));
@@ -88,6 +84,10 @@ int main(int argc, char **argv)
         return 0;
     }
     RunMode = choice.Mode;
+
+    FlashAvailable = ProbeFlash();
+    RealPlayerAvailable = ProbeRealPlayer();
+    MediaPlayerAvailable = ProbeMediaPlayer();
 
     auto package = std::make_unique<TMulitFile>();
     // A package that cannot be opened ends the program without a window or a message. In the

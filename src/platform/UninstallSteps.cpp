@@ -88,12 +88,17 @@ std::string DataHomeFolder()
     return dataHome;
 }
 
+std::string InstalledEntryPathIn(const std::string &dataHome, const std::string &keyName)
+{
+    return dataHome + "/applications/" + keyName + ".desktop";
+}
+
 std::string InstalledEntryPath(const std::string &keyName)
 {
     const std::string dataHome = DataHomeFolder();
     if (dataHome.empty())
         return {};
-    return dataHome + "/applications/" + keyName + ".desktop";
+    return InstalledEntryPathIn(dataHome, keyName);
 }
 
 void RemoveInstalledEntry(const std::string &keyName)

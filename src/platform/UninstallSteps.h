@@ -23,4 +23,6 @@ std::string DataHomeFolder();
 // The desktop entry of keyName: $XDG_DATA_HOME/applications/<keyName>.desktop, with
 // ~/.local/share when XDG_DATA_HOME is unset, empty or relative. Empty when no home is known.
 std::string InstalledEntryPath(const std::string &keyName);
+// The same under the data folder dataHome.
+std::string InstalledEntryPathIn(const std::string &dataHome, const std::string &keyName);
 #endif

@@ -2,11 +2,9 @@
 // its frame to find its end, and hand the mouse to it when the package allows.
 #include "FormMain.h"
 
-#include "DisplayRect.h"
 #include "FlashRules.h"
 #include "MediaRules.h"
 #include "ShowScreen.h"
-#include "SlideLayout.h"
 #include "WebFetcher.h"
 #include "app/StartUp.h"
 #include "media/ShockwaveFlash.h"
@@ -40,14 +38,8 @@ void TFormMain::createFlashView()
 void TFormMain::StartFlashItem(const TItemRecord &item)
 {
     // 1.-2. The display rectangle, maybe at a random place.
-    const QSize screen = ShowScreenSize();
-    TRect r = DisplayRect(item.Width, item.Height, package_.FlashDisplaySize, screen.width(),
-                          screen.height());
-    if (package_.FlashRandomPosition) {
-        const SlidePoint at = RandomPlacement(r.Width(), r.Height(), screen.width(), screen.height());
-        r = {at.X, at.Y, at.X + r.Width(), at.Y + r.Height()};
-    }
-    FlashView->setGeometry(ToWindowRect(QRect(r.Left, r.Top, r.Width(), r.Height())));
+    FlashView->setGeometry(ClipWindowRect(item.Width, item.Height, package_.FlashDisplaySize,
+                                          package_.FlashRandomPosition));
     LastFlashFrame = 0;
     TimerCheck.stop();
     try {

@@ -517,9 +517,12 @@ TSlideKey TFormMain::slideKey(const TItemRecord &item, int32_t index) const
     key.Offset = item.Offset;
     key.Size = item.Size;
     key.FileName = item.FileName;
-    StampSlideFile(key, ProgramFolder);
-    key.ScreenWidth = width();
-    key.ScreenHeight = height();
+    if (index >= 0) // a fetched picture (index -1) is never prepared ahead: nothing to compare
+        StampSlideFile(key, ProgramFolder);
+    // The size the picture is made at.
+    const QSize screen = ShowScreenSize();
+    key.ScreenWidth = screen.width();
+    key.ScreenHeight = screen.height();
     key.Backdrop = backdropPainting_;
     return key;
 }
@@ -628,8 +631,8 @@ void TFormMain::SetupBackdrop()
     painter.Draw();
     if (!extracted.isEmpty())
         QFile::remove(extracted);
+    ++backdropPainting_;
     if (Preparer)
-        Preparer->SetCanvas(BackdropBitmap, ++backdropPainting_, package_.ImageTile,
-                            package_.ImageRandomPosition);
+        Preparer->SetCanvas(BackdropBitmap, package_.ImageTile, package_.ImageRandomPosition);
     update();
 }

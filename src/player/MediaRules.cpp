@@ -35,7 +35,7 @@ std::string ResolveMediaPath(const TItemRecord &item)
     case locWeb:
         return item.FileName;
     case locBesideProgram:
-        return leavesFolder(item.FileName) ? std::string() : JoinPath(ProgramFolder, item.FileName);
+        return BesideProgramPath(ProgramFolder, item.FileName);
     default:
         break;
     }
@@ -47,6 +47,11 @@ std::string ResolveMediaPath(const TItemRecord &item)
     } catch (const ArchiveError &) {
         return {};
     }
+}
+
+std::string BesideProgramPath(const std::string &folder, const std::string &name)
+{
+    return leavesFolder(name) ? std::string() : JoinPath(folder, name);
 }
 
 bool PlaybackStopped(int32_t oldState, int32_t newState)

@@ -12,6 +12,9 @@
 // archive items the copy written into the Temp folder. Empty when there is nothing to play (a
 // failed copy, a name that would leave its folder, an unknown location code).
 std::string ResolveMediaPath(const TItemRecord &item);
+// The file name in folder for an item beside the program; empty when the name would leave the
+// folder (an absolute name, a ".." step).
+std::string BesideProgramPath(const std::string &folder, const std::string &name);
 
 // A play-state event that ends an item: the new state is 0 (stopped) and differs from the old.
 bool PlaybackStopped(int32_t oldState, int32_t newState);

@@ -15,8 +15,6 @@ public:
     // One cover per monitor that the show window does not cover; owned by show.
     explicit TMonitorCovers(QWidget *show);
 
-    const std::vector<QWidget *> &Covers() const { return covers_; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,9 +1,7 @@
 #include "RealSlide.h"
 
-#include "DisplayRect.h"
 #include "MediaRules.h"
 #include "ShowScreen.h"
-#include "SlideLayout.h"
 #include "media/RealAudio.h"
 
 RealSlide::RealSlide(TRealAudio *realView, QTimer &timerPlayer, const TScreenSaverFile &package)
@@ -46,15 +44,8 @@ void RealSlide::RealViewPlayStateChange(int32_t lNewState)
     if (!running_)
         return;
     if (lNewState == 3) {
-        const QSize screen = ShowScreenSize();
-        const int32_t sw = screen.width(), sh = screen.height();
-        TRect r = DisplayRect(realView_->GetClipWidth(), realView_->GetClipHeight(),
-                              package_.MovieDisplaySize, sw, sh);
-        if (package_.MovieRandomPosition) {
-            const SlidePoint at = RandomPlacement(r.Width(), r.Height(), sw, sh);
-            r = {at.X, at.Y, at.X + r.Width(), at.Y + r.Height()};
-        }
-        realView_->setGeometry(ToWindowRect(QRect(r.Left, r.Top, r.Width(), r.Height())));
+        realView_->setGeometry(ClipWindowRect(realView_->GetClipWidth(), realView_->GetClipHeight(),
+                                              package_.MovieDisplaySize, package_.MovieRandomPosition));
         realView_->show();
         watchdog_.start(ClipWatchdogMs(realView_->Duration()));
     } else if (lNewState == 0) {

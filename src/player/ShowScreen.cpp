@@ -1,5 +1,8 @@
 #include "ShowScreen.h"
 
+#include "DisplayRect.h"
+#include "SlideLayout.h"
+
 #include "app/StartUp.h"
 #include "platform/ForeignWindow.h"
 #include "platform/ShowSession.h"
@@ -51,4 +54,15 @@ QRect ToWindowRect(const QRect &device)
     const QPoint end(qRound((device.x() + device.width()) / ratio),
                      qRound((device.y() + device.height()) / ratio));
     return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
+QRect ClipWindowRect(int32_t w, int32_t h, uint8_t displaySize, bool randomPosition)
+{
+    const QSize screen = ShowScreenSize();
+    TRect r = DisplayRect(w, h, displaySize, screen.width(), screen.height());
+    if (randomPosition) {
+        const SlidePoint at = RandomPlacement(r.Width(), r.Height(), screen.width(), screen.height());
+        r = {at.X, at.Y, at.X + r.Width(), at.Y + r.Height()};
+    }
+    return ToWindowRect(QRect(r.Left, r.Top, r.Width(), r.Height()));
 }

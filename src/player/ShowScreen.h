@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstdint>
+
 QSize ShowScreenSize();
 // For tests: a screen of another size until cleared with an empty size.
 void OverrideShowScreenSize(const QSize &size);
@@ -15,3 +17,6 @@ qreal ShowPixelRatio();
 QSize ShowWindowSize();
 // A place on the show's screen in device pixels, as the show window's widgets are placed.
 QRect ToWindowRect(const QRect &device);
+// Where a clip or movie of natural size w x h goes in the show window: its display rectangle for
+// displaySize on the show's screen, moved to a random place when randomPosition.
+QRect ClipWindowRect(int32_t w, int32_t h, uint8_t displaySize, bool randomPosition);

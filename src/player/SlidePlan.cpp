@@ -23,6 +23,7 @@ bool PreparedAhead(uint8_t kind, int32_t offset)
     return kind == mkImage && offset != locWeb;
 }
 
+#include "MediaRules.h"
 #include "PlaylistOrder.h"
 #include "app/StartUp.h"
 
@@ -31,7 +32,7 @@ bool PreparedAhead(uint8_t kind, int32_t offset)
 std::string SlideFilePath(int32_t offset, const std::string &fileName,
                           const std::string &programFolder)
 {
-    return offset == locBesideProgram ? JoinPath(programFolder, fileName) : fileName;
+    return offset == locBesideProgram ? BesideProgramPath(programFolder, fileName) : fileName;
 }
 
 void StampSlideFile(TSlideKey &key, const std::string &programFolder)

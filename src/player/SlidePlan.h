@@ -38,7 +38,8 @@ TPreparedUse UsePrepared(TPreparedState state, const TSlideKey &prepared, const 
 // Only archive and disk images are prepared ahead; web images are fetched at their step.
 bool PreparedAhead(uint8_t kind, int32_t offset);
 
-// The path of an image item on disk: a full path, or a name beside the program.
+// The path of an image item on disk: a full path, or a name beside the program (empty when the
+// name would leave that folder).
 std::string SlideFilePath(int32_t offset, const std::string &fileName,
                           const std::string &programFolder);
 

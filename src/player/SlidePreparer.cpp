@@ -56,11 +56,9 @@ TSlidePreparer::~TSlidePreparer()
     worker_.reset(); // cancels; a running job is left to end on its own
 }
 
-void TSlidePreparer::SetCanvas(const QImage &backdrop, uint64_t painting, bool tile,
-                               bool randomPosition)
+void TSlidePreparer::SetCanvas(const QImage &backdrop, bool tile, bool randomPosition)
 {
     backdrop_ = backdrop;
-    painting_ = painting;
     tile_ = tile;
     randomPosition_ = randomPosition;
 }

@@ -25,9 +25,9 @@ public:
     // own thread and its result is dropped.
     ~TSlidePreparer() override;
 
-    // The backdrop every picture is laid on, with its painting's number, and the placing rules.
-    void SetCanvas(const QImage &backdrop, uint64_t painting, bool tile, bool randomPosition);
-    uint64_t Painting() const { return painting_; }
+    // The backdrop every picture is laid on, and the placing rules. A picture's key carries the
+    // backdrop's painting, so one laid on an older backdrop is not used.
+    void SetCanvas(const QImage &backdrop, bool tile, bool randomPosition);
 
     // Starts making the picture of `key` ahead, dropping the picture kept so far. Ignored while
     // a step waits for its picture.
@@ -57,7 +57,6 @@ private:
     std::unique_ptr<TJobThread> worker_;
     FitFunction fit_;
     QImage backdrop_;
-    uint64_t painting_ = 0;
     bool tile_ = false;
     bool randomPosition_ = false;
     QString removeAfterLoad_;

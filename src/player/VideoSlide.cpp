@@ -1,9 +1,7 @@
 #include "VideoSlide.h"
 
-#include "DisplayRect.h"
 #include "MediaRules.h"
 #include "ShowScreen.h"
-#include "SlideLayout.h"
 #include "media/WindowsMediaPlayer.h"
 
 #include <QWidget>
@@ -52,15 +50,8 @@ void VideoSlide::VideoViewOpenStateChange(int32_t, int32_t NewState)
 {
     if (NewState != 6 || !running_)
         return;
-    const QSize screen = ShowScreenSize();
-    const int32_t sw = screen.width(), sh = screen.height();
-    TRect r = DisplayRect(videoView_->ImageSourceWidth(), videoView_->ImageSourceHeight(),
-                          package_.MovieDisplaySize, sw, sh);
-    if (package_.MovieRandomPosition) {
-        const SlidePoint at = RandomPlacement(r.Width(), r.Height(), sw, sh);
-        r = {at.X, at.Y, at.X + r.Width(), at.Y + r.Height()};
-    }
-    const QRect place = ToWindowRect(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    const QRect place = ClipWindowRect(videoView_->ImageSourceWidth(), videoView_->ImageSourceHeight(),
+                                       package_.MovieDisplaySize, package_.MovieRandomPosition);
     panelBack_->setGeometry(place);
     videoView_->setGeometry(0, 0, place.width(), place.height());
     panelBack_->show();

@@ -17,6 +17,12 @@ inline bool Near(QRgb a, const QColor &b, int tolerance)
     return Near(a, b.rgb(), tolerance);
 }
 
+// Without this, Qt::red would be taken as the number it is, not as a colour.
+inline bool Near(QRgb a, Qt::GlobalColor b, int tolerance)
+{
+    return Near(a, QColor(b), tolerance);
+}
+
 inline bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
 inline bool IsBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
 

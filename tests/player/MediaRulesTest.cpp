@@ -5,6 +5,7 @@
 #include "package/ScreenSaverFile.h"
 #include "player/MediaRules.h"
 #include "player/PlayerRandom.h"
+#include "player/SlidePlan.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,14 @@ TEST_F(MediaPaths, BesideTheProgramNeverAbove)
     EXPECT_EQ(ResolveMediaPath(item("..\\secret.mpg", locBesideProgram)), "");
     EXPECT_EQ(ResolveMediaPath(item("a/../../b.mpg", locBesideProgram)), "");
     EXPECT_EQ(ResolveMediaPath(item("", locBesideProgram)), "");
+}
+
+TEST_F(MediaPaths, PicturesBesideTheProgramNeverAboveEither)
+{
+    EXPECT_EQ(SlideFilePath(locBesideProgram, "photo.jpg", dir.path().string()), dir.file("photo.jpg"));
+    EXPECT_EQ(SlideFilePath(locBesideProgram, "../secret.jpg", dir.path().string()), "");
+    EXPECT_EQ(SlideFilePath(locBesideProgram, "/etc/passwd", dir.path().string()), "");
+    EXPECT_EQ(SlideFilePath(locExternal, "/media/photo.jpg", dir.path().string()), "/media/photo.jpg");
 }
 
 TEST_F(MediaPaths, ArchiveItemsAreCopiedIntoTemp)

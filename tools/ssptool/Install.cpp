@@ -5,6 +5,7 @@
 #include "ToolError.h"
 #include "app/StartUp.h"
 #include "app/UninstallFlow.h"
+#include "platform/UninstallSteps.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -177,11 +178,12 @@ InstallResult InstallScreensaver(const fs::path &package, const fs::path &player
     const fs::path installedPackage = PackagePathFor(r.program.string());
     const fs::path installedArchive = ArchivePathFor(installedPackage.string());
     r.log = UninstallLogPathFor(r.program.string());
-    r.desktopEntry = dataHome / "applications" / (UninstallKeyNameFor(r.program.string()) + ".desktop");
+    // Where the uninstaller looks for it.
+    r.desktopEntry = InstalledEntryPathIn(dataHome.string(), UninstallKeyNameFor(r.program.string()));
     r.daemonLine = DaemonProgramLine(r.program);
 
     const fs::path sourceArchive =
-        package.parent_path() / (package.filename().string().substr(0, r.name.size()) + ".mda");
+        package.parent_path() / (r.name + ".mda");
     const bool haveArchive = fs::exists(sourceArchive, ec);
 
     ensureFolder(r.folder);
