@@ -19,19 +19,5 @@ cat > "$WORK/manifest.json" <<JSON
 JSON
 "$BUILD/tools/ssptool/ssptool" pack "$WORK/manifest.json" "$WORK/out" \
   --player "$BUILD/src/app/ScreenSaver" >/dev/null
-python3 - "$WORK/out/Hostile" "$SECONDS_TO_RUN" <<'PY'
-import os, subprocess, sys, time
-program, seconds = sys.argv[1], float(sys.argv[2])
-display = ":%d" % (90 + os.getpid() % 100)
-xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                        stderr=subprocess.DEVNULL)
-time.sleep(1)
-show = subprocess.Popen([program, "/s"], env=dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb"))
-time.sleep(seconds)
-with open(f"/proc/{show.pid}/status") as status:
-    peak = next(line for line in status if line.startswith("VmHWM")).split()[1]
-show.terminate()
-show.wait()
-xvfb.terminate()
-print(f"peak resident memory of the hostile show: {int(peak) / 1024:.1f} MB over {seconds:.0f} s")
-PY
+peak=$(python3 "$(dirname "$0")/show_peak.py" "$SECONDS_TO_RUN" 1920x1080 "$WORK/out/Hostile")
+echo "peak resident memory of the hostile show: $peak MB over $SECONDS_TO_RUN s"

@@ -30,25 +30,10 @@ for name in plain media; do
   "$BUILD/tools/ssptool/ssptool" pack "$WORK/$name.json" "$WORK/$name" \
     --player "$BUILD/src/app/ScreenSaver" >/dev/null
 done
-python3 - "$WORK/plain/Plain" "$WORK/media/Media" "$SECONDS_TO_RUN" <<'PY'
-import os, subprocess, sys, time
-plain, media, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
-display = ":%d" % (90 + os.getpid() % 100)
-xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                        stderr=subprocess.DEVNULL)
-time.sleep(1)
-def peak(program):
-    show = subprocess.Popen([program, "/s"], env=dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb"),
-                            stderr=subprocess.DEVNULL)
-    time.sleep(seconds)
-    with open(f"/proc/{show.pid}/status") as status:
-        value = next(line for line in status if line.startswith("VmHWM")).split()[1]
-    show.terminate()
-    show.wait()
-    return int(value) / 1024
-without = peak(plain)
-with_media = peak(media)
-xvfb.terminate()
-print(f"peak resident memory over {seconds:.0f} s: pictures only {without:.1f} MB, "
-      f"with a 720p clip and music {with_media:.1f} MB (+{with_media - without:.1f} MB)")
-PY
+python3 "$(dirname "$0")/show_peak.py" "$SECONDS_TO_RUN" 1920x1080 "$WORK/plain/Plain" \
+  "$WORK/media/Media" | {
+  read -r without
+  read -r with_media
+  echo "peak resident memory over $SECONDS_TO_RUN s: pictures only $without MB, with a 720p clip" \
+    "and music $with_media MB (+$(python3 -c "print(f'{$with_media - $without:.1f}')") MB)"
+}

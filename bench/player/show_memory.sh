@@ -21,19 +21,5 @@ cat > "$WORK/manifest.json" <<JSON
 JSON
 "$BUILD/tools/ssptool/ssptool" pack "$WORK/manifest.json" "$WORK/out" \
   --player "$BUILD/src/app/ScreenSaver" >/dev/null
-python3 - "$WORK/out/Big" "$SECONDS_TO_RUN" "$SCREEN" <<'PY'
-import os, subprocess, sys, time
-program, seconds, screen = sys.argv[1], float(sys.argv[2]), sys.argv[3]
-display = ":%d" % (90 + os.getpid() % 100)
-xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", screen + "x24", "-nolisten", "tcp"],
-                        stderr=subprocess.DEVNULL)
-time.sleep(1)
-show = subprocess.Popen([program, "/s"], env=dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb"))
-time.sleep(seconds)
-with open(f"/proc/{show.pid}/status") as status:
-    peak = next(line for line in status if line.startswith("VmHWM")).split()[1]
-show.terminate()
-show.wait()
-xvfb.terminate()
-print(f"peak resident memory of the show at {screen}: {int(peak) / 1024:.1f} MB over {seconds:.0f} s")
-PY
+peak=$(python3 "$(dirname "$0")/show_peak.py" "$SECONDS_TO_RUN" "$SCREEN" "$WORK/out/Big")
+echo "peak resident memory of the show at $SCREEN: $peak MB over $SECONDS_TO_RUN s"

@@ -41,20 +41,6 @@ protected:
         return ReadBytes(path);
     }
 
-    TItemRecord &addArchiveItem(TItemList &list, uint8_t kind, const std::vector<uint8_t> &bytes,
-                                const std::string &name, const std::string &caption)
-    {
-        TItemRecord &item = list.Add();
-        item.Kind = kind;
-        item.Caption = caption;
-        item.FileName = name;
-        item.Offset = int32_t(archive.size());
-        item.Size = int32_t(bytes.size());
-        archive.insert(archive.end(), bytes.begin(), bytes.end());
-        WriteBytes(ArchivePath, archive);
-        return item;
-    }
-
     std::unique_ptr<TFormMain> show()
     {
         auto window = std::make_unique<TFormMain>(package);

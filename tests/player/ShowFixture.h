@@ -44,18 +44,27 @@ public:
         TransitionCursor = 0;
     }
 
-    // Appends a payload to the archive and returns an item pointing at it.
+    // Appends a payload to the archive and returns an item of list pointing at it.
+    TItemRecord &addArchiveItem(TItemList &list, uint8_t kind, const std::vector<uint8_t> &bytes,
+                                const std::string &name, const std::string &caption)
+    {
+        TItemRecord &item = list.Add();
+        item.Kind = kind;
+        item.Caption = caption;
+        item.FileName = name;
+        item.Offset = int32_t(archive.size());
+        item.Size = int32_t(bytes.size());
+        archive.insert(archive.end(), bytes.begin(), bytes.end());
+        WriteBytes(ArchivePath, archive);
+        return item;
+    }
+
     TItemRecord &addArchiveImage(const std::vector<uint8_t> &jpeg, const std::string &caption)
     {
-        TItemRecord &item = package.MediaList.Add();
-        item.Kind = mkImage;
-        item.Caption = caption;
-        item.FileName = "pic" + std::to_string(package.MediaList.Count()) + ".jpg";
+        TItemRecord &item =
+            addArchiveItem(package.MediaList, mkImage, jpeg,
+                           "pic" + std::to_string(package.MediaList.Count() + 1) + ".jpg", caption);
         item.FileExt = ".jpg";
-        item.Offset = int32_t(archive.size());
-        item.Size = int32_t(jpeg.size());
-        archive.insert(archive.end(), jpeg.begin(), jpeg.end());
-        WriteBytes(ArchivePath, archive);
         return item;
     }
 

@@ -20,18 +20,6 @@ namespace {
 
 class ClipShowOnX11 : public ::testing::Test, public ShowFixture {
 protected:
-    TItemRecord &addArchiveClip(const std::vector<uint8_t> &bytes, const std::string &name)
-    {
-        TItemRecord &item = package.MediaList.Add();
-        item.Kind = mkVideo;
-        item.FileName = name;
-        item.Offset = int32_t(archive.size());
-        item.Size = int32_t(bytes.size());
-        archive.insert(archive.end(), bytes.begin(), bytes.end());
-        WriteBytes(ArchivePath, archive);
-        return item;
-    }
-
     QImage grabScreen() const
     {
         return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -46,9 +34,9 @@ TEST_F(ClipShowOnX11, VideoAppearsAtItsRectangleThenTheShowMovesOnAndSkipsACorru
         GTEST_SKIP() << "no X display";
     ASSERT_TRUE(MakeClip(scratch.file("red.avi"), "avi", "red", 2.0));
     addArchiveImage(JpegOf(Qt::green, 160, 120), "");
-    addArchiveClip(ReadBytes(scratch.file("red.avi")), "red.avi");
+    addArchiveItem(package.MediaList, mkVideo, ReadBytes(scratch.file("red.avi")), "red.avi", "");
     addArchiveImage(JpegOf(Qt::blue, 160, 120), "");
-    addArchiveClip(std::vector<uint8_t>(4000, 'z'), "corrupt.avi");
+    addArchiveItem(package.MediaList, mkVideo, std::vector<uint8_t>(4000, 'z'), "corrupt.avi", "");
     addArchiveImage(JpegOf(Qt::magenta, 160, 120), "");
     package.ImageInterval = 2;
     package.ImageEnlargeFit = true;
@@ -102,7 +90,7 @@ TEST_F(ClipShowOnX11, CaptionStaysOverAFullScreenClip)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     ASSERT_TRUE(MakeClip(scratch.file("red.avi"), "avi", "red", 3.0, screen.width() / 4,
                          screen.height() / 4));
-    addArchiveClip(ReadBytes(scratch.file("red.avi")), "red.avi").Caption = "CAPTION OVER THE CLIP";
+    addArchiveItem(package.MediaList, mkVideo, ReadBytes(scratch.file("red.avi")), "red.avi", "").Caption = "CAPTION OVER THE CLIP";
     package.MovieDisplaySize = 6; // full screen
     package.MovieMute = true;
     package.CaptionLocation = 5; // bottom, centred
